@@ -1,6 +1,7 @@
 // platform/image.cpp: a control that shows one picture and can be clicked.
 #include "platform/image.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace platform {

@@ -1,0 +1,257 @@
+// ui/Unit1.cpp: the main window: the board, the two commands, the chooser and the counter.
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSessionManager>
+#include <limits>
+
+#include "artwork/load_picture_set.h"
+#include "platform/bevel.h"
+#include "platform/component_lookup.h"
+#include "platform/confirmation_box.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/random.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "puzzle/moves.h"
+#include "puzzle/shuffle.h"
+#include "ui/Unit2.h"
+#include "ui/counter_text.h"
+#include "ui/palette.h"
+
+namespace {
+constexpr QSize kClientSize{494, 451};
+constexpr int kTickMs = 1000;
+// The completion dialog opens this far right of and below the main window's corner.
+constexpr QPoint kDialogOffset{100, 150};
+
+QRect cellRect(int cell)
+{
+    const puzzle::Place place = puzzle::cellPlace(cell);
+    return {place.Left, place.Top, puzzle::kCellSize, puzzle::kCellSize};
+}
+}  // namespace
+
+TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(parent), random_(random)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tesselka"));
+    platform::makeFixedWindow(*this, kClientSize, ui::kWindowColour,
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                  | Qt::WindowCloseButtonHint);
+    setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+
+    // Children are stacked in creation order, a later one above an earlier one.
+    Bevel2 = new platform::Bevel(this, QStringLiteral("Bevel2"), {192, 15, 103, 25});
+    createBoard();
+    createCommands();
+    createChooser();
+    Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
+    connect(Timer1, &platform::Timer::ticked, this, &TForm1::Timer1Timer);
+
+    FormCreate();
+}
+
+void TForm1::createBoard()
+{
+    for (int number = puzzle::kTileCount; number >= 1; --number) {
+        auto* label = new platform::Label(this, QStringLiteral("Label%1").arg(number), cellRect(number));
+        label->setFillColour(ui::kCellColour);
+    }
+    auto* top = new platform::Label(this, QStringLiteral("Label49"), cellRect(puzzle::kTopCell));
+    top->setFillColour(ui::kCellColour);
+    Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {84, 15, 103, 25});
+}
+
+void TForm1::createCommands()
+{
+    const QFont commandFont = ui::pixelFont(QStringLiteral("Arial"), 19);
+    const QFont smallFont = ui::pixelFont(QStringLiteral("MS Sans Serif"), 11);
+
+    Label50 = new platform::Label(this, QStringLiteral("Label50"), {84, 15, 103, 22});
+    Label51 = new platform::Label(this, QStringLiteral("Label51"), {192, 15, 103, 25});
+    for (platform::Label* command : {Label50, Label51}) {
+        command->setFont(commandFont);
+        command->setTextColour(ui::kCommandColour);
+        command->setAlignment(platform::Label::Alignment::Centre);
+        command->setTransparent(true);
+        command->setHandPointer(true);
+    }
+    Label50->setText(QStringLiteral("Nova Igra"));
+    Label51->setText(QStringLiteral("Rešenje"));
+    Label51->setEnabled(false);
+    connect(Label50, &platform::Label::clicked, this, &TForm1::Label50Click);
+    connect(Label50, &platform::Label::mousePressed, this, &TForm1::Label50MouseDown);
+    connect(Label50, &platform::Label::mouseReleased, this, &TForm1::Label50MouseUp);
+    connect(Label51, &platform::Label::clicked, this, &TForm1::Label51Click);
+
+    Label52 = new platform::Label(this, QStringLiteral("Label52"), {356, 1, 46, 13});
+    Label53 = new platform::Label(this, QStringLiteral("Label53"), {26, 5, 18, 13});
+    for (platform::Label* caption : {Label52, Label53}) {
+        caption->setFont(smallFont);
+        caption->setTextColour(ui::kMessageColour);
+        caption->setFillColour(ui::kWindowColour);
+        caption->setAutoSize(true);
+    }
+    Label52->setText(QStringLiteral("Slagalica:"));
+    Label53->setText(QStringLiteral("000"));
+
+    for (int number = 1; number <= puzzle::kTileCount; ++number) {
+        const puzzle::Tile& t = board_.tile(number);
+        auto* image = new platform::Image(this, QStringLiteral("Image%1").arg(number),
+                                          {t.Left, t.Top, puzzle::kCellSize, puzzle::kCellSize});
+        connect(image, &platform::Image::clicked, this, [this, number] { zor1Click(number); });
+    }
+}
+
+void TForm1::createChooser()
+{
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(312, 18, 139, 21);
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({QStringLiteral("Brojevi"), QStringLiteral("Zorvela"), QStringLiteral("Nerimo")});
+    ComboBox1->setMaxVisibleItems(8);
+    // The chooser keeps exactly what the player picks or types: no new items on
+    // Enter, no inline completion, and (with no completer) no case-blind match
+    // that would rewrite "brojevi" as "Brojevi".
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    ComboBox1->setEditText(QStringLiteral("Brojevi"));
+    ComboBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette palette = ComboBox1->palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, ui::kWindowColour);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, ui::kChooserTextColour);
+    ComboBox1->setPalette(palette);
+    ComboBox1->setFocusPolicy(Qt::StrongFocus);
+    ComboBox1->setFocus();
+}
+
+void TForm1::FormCreate()
+{
+    setWindowIcon(QApplication::windowIcon());
+    random_.seedFromClock();
+    board_ = puzzle::withNumberedCells(board_);
+    for (int number = 1; number <= puzzle::kCellCount; ++number)
+        cell(number)->setTag(board_.cellTag(number));
+}
+
+void TForm1::Label50Click()
+{
+    artwork::LoadPictureSet(*ComboBox1, *this);
+    Label53->setText(QStringLiteral("000"));
+    Label51->setEnabled(true);
+    board_ = puzzle::newGame(board_, random_);
+    showBoard();
+    Timer1->setEnabled(true);
+}
+
+void TForm1::Label50MouseDown()
+{
+    Bevel1->setStyle(platform::Bevel::Style::Lowered);
+}
+
+void TForm1::Label50MouseUp()
+{
+    Bevel1->setStyle(platform::Bevel::Style::Raised);
+}
+
+void TForm1::Label51Click()
+{
+    board_ = puzzle::solved(board_);
+    showBoard();
+    CheckCompleted();
+}
+
+void TForm1::zor1Click(int tile)
+{
+    const auto next = puzzle::slide(board_, tile);
+    if (!next)
+        return;  // not beside the empty cell: nothing happens
+    board_ = *next;
+    showBoard();
+    CheckCompleted();
+}
+
+void TForm1::CheckCompleted()
+{
+    if (!puzzle::isComplete(board_))
+        return;
+    if (completionDialog_)
+        completionDialog_->move(frameGeometry().topLeft() + kDialogOffset);
+    Timer1->setEnabled(false);  // the counter stands still from here on
+    emit completed();
+    if (completionDialog_)
+        completionDialog_->exec();  // returns when "OK" closes it
+}
+
+void TForm1::Timer1Timer()
+{
+    Label53->setText(ui::nextCounterText(Label53->text()));
+}
+
+void TForm1::FormCloseQuery(bool& CanClose)
+{
+    CanClose = platform::ConfirmationBox::ask(QStringLiteral("Izlaz ?"), this);
+}
+
+void TForm1::sessionEndRequested(QSessionManager& manager)
+{
+    if (!manager.allowsInteraction())
+        return;
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    manager.release();
+    if (canClose)
+        exitConfirmed_ = true;
+    else
+        manager.cancel();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    if (!exitConfirmed_)
+        FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    platform::centreOnScreen(*this);
+}
+
+void TForm1::showBoard()
+{
+    for (int number = 1; number <= puzzle::kTileCount; ++number) {
+        const puzzle::Tile& t = board_.tile(number);
+        platform::Image* image = tile(number);
+        if (image->pos() != QPoint(t.Left, t.Top))
+            image->move(t.Left, t.Top);  // repaints only where it was and where it is
+        image->setTag(t.Tag);
+    }
+}
+
+platform::Image* TForm1::tile(int number) const
+{
+    return platform::findComponent<platform::Image>(*this, u"image", number);
+}
+
+platform::Label* TForm1::cell(int number) const
+{
+    return platform::findComponent<platform::Label>(*this, u"label", number);
+}

@@ -1,0 +1,79 @@
+// ui/Unit1.h: the main window: the board, the two commands, the chooser and the counter.
+#pragma once
+
+#include <QWidget>
+
+#include "puzzle/board.h"
+
+class QComboBox;
+class QSessionManager;
+class TForm2;
+
+namespace platform {
+class Bevel;
+class Image;
+class Label;
+class SeedableRandom;
+class Timer;
+}  // namespace platform
+
+// The window owns one board model and redraws from it: every handler computes
+// the next board with the puzzle rules, and showBoard() moves the tiles whose
+// place changed. Controls are found by their composed names ("image" and a
+// number), in creation order, so nothing here may reorder the window's children.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(platform::SeedableRandom& random, QWidget* parent = nullptr);
+
+    // The dialog that CheckCompleted places and shows; without one, completion
+    // only stops the timer.
+    void setCompletionDialog(TForm2* dialog) { completionDialog_ = dialog; }
+
+    [[nodiscard]] const puzzle::Board& board() const { return board_; }
+
+    // Handlers, named after their control and event.
+    void FormCreate();
+    void Label50Click();              // "Nova Igra"
+    void Label50MouseDown();
+    void Label50MouseUp();
+    void Label51Click();              // "Rešenje"
+    void zor1Click(int tile);         // a click on a playing tile
+    void Timer1Timer();
+    void FormCloseQuery(bool& CanClose);
+
+    // The log-off or shut-down question: asks "Izlaz ?" once; a Yes lets the
+    // close that follows through without asking again.
+    void sessionEndRequested(QSessionManager& manager);
+
+signals:
+    void completed();  // all 48 tiles found at home; the dialog is about to show
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createBoard();
+    void createCommands();
+    void createChooser();
+    void CheckCompleted();
+    void showBoard();
+    [[nodiscard]] platform::Image* tile(int number) const;
+    [[nodiscard]] platform::Label* cell(int number) const;
+
+    platform::SeedableRandom& random_;
+    puzzle::Board board_ = puzzle::initialBoard();
+    TForm2* completionDialog_ = nullptr;
+    bool centred_ = false;
+    bool exitConfirmed_ = false;
+
+    platform::Bevel* Bevel1 = nullptr;
+    platform::Bevel* Bevel2 = nullptr;
+    platform::Label* Label50 = nullptr;
+    platform::Label* Label51 = nullptr;
+    platform::Label* Label52 = nullptr;
+    platform::Label* Label53 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    platform::Timer* Timer1 = nullptr;
+};

@@ -1,0 +1,54 @@
+// ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
+#include "ui/Unit2.h"
+
+#include <QKeyEvent>
+
+#include "platform/bevel.h"
+#include "platform/label.h"
+#include "platform/window.h"
+#include "ui/palette.h"
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Tesselka"));
+    setWindowFlags(Qt::Dialog);
+    platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});
+    setModal(true);
+
+    Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {90, 78, 109, 31});
+
+    Label1 = new platform::Label(this, QStringLiteral("Label1"), {90, 82, 109, 28});
+    Label1->setFont(ui::pixelFont(QStringLiteral("Arial"), 19));
+    Label1->setText(QStringLiteral("OK"));
+    Label1->setTextColour(ui::kCommandColour);
+    Label1->setAlignment(platform::Label::Alignment::Centre);
+    Label1->setTransparent(true);
+    Label1->setHandPointer(true);
+    connect(Label1, &platform::Label::clicked, this, &TForm2::Label1Click);
+
+    Label2 = new platform::Label(this, QStringLiteral("Label2"), {42, 24, 215, 24});
+    Label2->setFont(ui::pixelFont(QStringLiteral("Arial"), 21, true));
+    Label2->setTextColour(ui::kMessageColour);
+    Label2->setFillColour(ui::kWindowColour);
+    Label2->setAutoSize(true);
+    Label2->setText(QStringLiteral("Slagalica kompletna !"));
+}
+
+void TForm2::Label1Click()
+{
+    close();  // while shown modally this ends the modal loop
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();  // no key stands for "OK"
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

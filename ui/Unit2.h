@@ -1,0 +1,28 @@
+// ui/Unit2.h: the completion dialog, shown modally each time the board is complete.
+#pragma once
+
+#include <QDialog>
+
+namespace platform {
+class Bevel;
+class Label;
+}  // namespace platform
+
+// "Slagalica kompletna !" with one command, "OK". It has no close button and
+// no default or cancel button: Enter and Esc do nothing, only "OK" or a close
+// request from the window system ends it. Hidden again afterwards, and reused.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    void Label1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    platform::Bevel* Bevel1;
+    platform::Label* Label1;
+    platform::Label* Label2;
+};

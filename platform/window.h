@@ -13,8 +13,15 @@ namespace platform {
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
                      Qt::WindowFlags titleBar);
 
+// Puts the top-left corner of the window's outer frame at `topLeft` on the screen.
+void placeFrame(QWidget& window, QPoint topLeft);
+
 // Places the window's outer frame in the middle of its screen, never off its
 // top-left corner: left = (screen width - frame width) / 2, raised to 0.
 void centreOnScreen(QWidget& window);
+
+// Centres the window when it is first shown; afterwards it stays wherever the
+// player moves it.
+void centreOnFirstShow(QWidget& window);
 
 }  // namespace platform

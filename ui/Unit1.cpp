@@ -44,6 +44,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                   | Qt::WindowCloseButtonHint);
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    platform::centreOnFirstShow(*this);
 
     // Children are stacked in creation order, a later one above an earlier one.
     Bevel2 = new platform::Bevel(this, QStringLiteral("Bevel2"), {192, 15, 103, 25});
@@ -185,11 +186,11 @@ void TForm1::CheckCompleted()
     if (!puzzle::isComplete(board_))
         return;
     if (completionDialog_)
-        completionDialog_->move(frameGeometry().topLeft() + kDialogOffset);
+        platform::placeFrame(*completionDialog_, frameGeometry().topLeft() + kDialogOffset);
     Timer1->setEnabled(false);  // the counter stands still from here on
     emit completed();
     if (completionDialog_)
-        completionDialog_->exec();  // returns when "OK" closes it
+        completionDialog_->ShowModal();  // returns when "OK" closes it
 }
 
 void TForm1::Timer1Timer()
@@ -224,15 +225,6 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (centred_)
-        return;
-    centred_ = true;
-    platform::centreOnScreen(*this);
 }
 
 void TForm1::showBoard()

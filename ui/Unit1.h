@@ -51,7 +51,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createBoard();
@@ -65,7 +64,6 @@ private:
     platform::SeedableRandom& random_;
     puzzle::Board board_ = puzzle::initialBoard();
     TForm2* completionDialog_ = nullptr;
-    bool centred_ = false;
     bool exitConfirmed_ = false;
 
     platform::Bevel* Bevel1 = nullptr;

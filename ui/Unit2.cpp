@@ -1,20 +1,16 @@
 // ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
 #include "ui/Unit2.h"
 
-#include <QKeyEvent>
-
 #include "platform/bevel.h"
 #include "platform/label.h"
 #include "platform/window.h"
 #include "ui/palette.h"
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent)
+TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tesselka"));
-    setWindowFlags(Qt::Dialog);
     platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});
-    setModal(true);
 
     Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {90, 78, 109, 31});
 
@@ -38,17 +34,4 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 void TForm2::Label1Click()
 {
     close();  // while shown modally this ends the modal loop
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();  // no key stands for "OK"
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

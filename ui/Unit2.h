@@ -1,7 +1,7 @@
 // ui/Unit2.h: the completion dialog, shown modally each time the board is complete.
 #pragma once
 
-#include <QDialog>
+#include "platform/modal_window.h"
 
 namespace platform {
 class Bevel;
@@ -11,15 +11,12 @@ class Label;
 // "Slagalica kompletna !" with one command, "OK". It has no close button and
 // no default or cancel button: Enter and Esc do nothing, only "OK" or a close
 // request from the window system ends it. Hidden again afterwards, and reused.
-class TForm2 : public QDialog {
+class TForm2 : public platform::ModalWindow {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
     void Label1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     platform::Bevel* Bevel1;

@@ -1,0 +1,24 @@
+// artwork/picture_file.h: checking and decoding one picture file of a set.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace artwork {
+
+struct PictureFile {
+    QString name;      // as the player knows the set, for error messages
+    QString path;      // a resource path or a file name
+    QSize exactSize;   // when invalid, any 4:3 size of at least 480 x 360 will do
+};
+
+// Reads the header alone; throws PictureLoadError when the file is missing,
+// of an unknown kind or of an unsuitable size.
+void checkPictureFile(const PictureFile& file);
+
+// Decodes the whole file to 32-bit RGB; throws PictureLoadError as above, and
+// when the data is damaged past the header.
+[[nodiscard]] QImage readPictureFile(const PictureFile& file);
+
+}  // namespace artwork

@@ -1,0 +1,34 @@
+// platform/modal_window.h: a window that can be shown modally and closes back into its caller.
+#pragma once
+
+#include <QWidget>
+
+class QEventLoop;
+
+namespace platform {
+
+// ShowModal() shows the window, makes every other window of the program refuse
+// input, and runs an event loop until the window's modal result becomes
+// non-zero; then it hides the window, gives the input back, activates again the
+// window that was active before and returns the result. A close request while
+// the window is shown modally sets the result to kCancel instead of closing.
+class ModalWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCancel = 2;
+
+    explicit ModalWindow(QWidget* parent = nullptr);
+
+    int ShowModal();
+    void setModalResult(int result);
+    [[nodiscard]] bool isShownModally() const { return loop_ != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QEventLoop* loop_ = nullptr;
+    int modalResult_ = 0;
+};
+
+}  // namespace platform

@@ -21,7 +21,6 @@ int ModalWindow::ShowModal()
     loop_ = &loop;
     modalResult_ = 0;
     show();
-    raise();
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
     if (!self)

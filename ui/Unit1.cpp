@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QSessionManager>
-#include <limits>
 
 #include "artwork/load_picture_set.h"
 #include "platform/bevel.h"
@@ -14,6 +12,7 @@
 #include "platform/confirmation_box.h"
 #include "platform/image.h"
 #include "platform/label.h"
+#include "platform/long_text_line_edit.h"
 #include "platform/random.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -115,6 +114,7 @@ void TForm1::createChooser()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(312, 18, 139, 21);
     ComboBox1->setEditable(true);
+    ComboBox1->setLineEdit(new platform::LongTextLineEdit(ComboBox1));
     ComboBox1->addItems({QStringLiteral("Brojevi"), QStringLiteral("Zorvela"), QStringLiteral("Nerimo")});
     ComboBox1->setMaxVisibleItems(8);
     // The chooser keeps exactly what the player picks or types: no new items on
@@ -122,7 +122,6 @@ void TForm1::createChooser()
     // that would rewrite "brojevi" as "Brojevi".
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
-    ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     ComboBox1->setEditText(QStringLiteral("Brojevi"));
     ComboBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette palette = ComboBox1->palette();

@@ -12,6 +12,7 @@
 #include "platform/confirmation_box.h"
 #include "platform/image.h"
 #include "platform/label.h"
+#include "platform/long_text_line_edit.h"
 #include "platform/random.h"
 #include "platform/timer.h"
 
@@ -72,6 +73,7 @@ private slots:
     void confirmationAnswers();
     void confirmationLooksRight();
 
+    void longTextFieldShowsTheTextAtItsCursor();
     void randomDrawsEveryValueInRange();
     void handlerErrorIsShownAndLoopGoesOn();
 };
@@ -336,6 +338,34 @@ void PlatformTest::confirmationLooksRight()
     QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
 }
 
+void PlatformTest::longTextFieldShowsTheTextAtItsCursor()
+{
+    // The same visible end of a line, once short and once after a megabyte:
+    // both fields show text at the cursor, in the field's text colour.
+    auto textPixels = [](const QString& text) {
+        platform::LongTextLineEdit field;
+        field.resize(139, 21);
+        QPalette palette = field.palette();
+        palette.setColor(QPalette::Base, Qt::black);
+        palette.setColor(QPalette::Text, Qt::green);
+        field.setPalette(palette);
+        field.setText(text);
+        field.setCursorPosition(text.size());
+        if (field.text() != text)
+            return -1;  // cut short
+        const QImage image = field.grab().toImage();
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                green += qGreen(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) < 100 ? 1 : 0;
+        return green;
+    };
+    const int shortText = textPixels(QStringLiteral("Zorvela Nerimo"));
+    const int longText = textPixels(QString(1 << 20, QLatin1Char(' ')) + QStringLiteral("Zorvela Nerimo"));
+    QVERIFY(shortText > 20);
+    QVERIFY(qAbs(longText - shortText) < shortText / 2);
+}
+
 void PlatformTest::randomDrawsEveryValueInRange()
 {
     platform::ClockRandom random;
@@ -350,24 +380,36 @@ void PlatformTest::randomDrawsEveryValueInRange()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, random.below(0));
 }
 
+namespace {
+// A handler that fails, reached through the event loop like any other.
+class FailingHandler : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("tile went missing");
+        return QObject::event(event);
+    }
+};
+}  // namespace
+
 void PlatformTest::handlerErrorIsShownAndLoopGoesOn()
 {
-    QWidget window;
-    auto* label = new Label(&window, "Thrower", {0, 0, 50, 20});
-    connect(label, &Label::clicked, [] { throw std::runtime_error("tile went missing"); });
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
     QString shown;
-    QTimer::singleShot(0, [&shown] {
+    QTimer poll;  // the box opens once the loop has delivered the failing event
+    connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        if (!box)
+            return;
+        poll.stop();
         shown = box->text();
         QCOMPARE(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    QTest::mouseClick(label, Qt::LeftButton, {}, {5, 5});
-    QCOMPARE(shown, QString("tile went missing"));
+    poll.start(10);
+    FailingHandler handler;
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
+    QTRY_COMPARE(shown, QString("tile went missing"));
 
     bool later = false;
     QTimer::singleShot(0, [&later] { later = true; });

@@ -46,8 +46,7 @@ void verifyPictures();
 // is its square at column (N - 1) mod 8, row (N - 1) div 8.
 [[nodiscard]] QImage wholePicture(PictureSet set, qreal devicePixelRatio);
 
-// The program's icon in every size it is drawn at, plus the scalable drawing
-// when this Qt can read SVG.
+// The program's icon in every size it is drawn at.
 [[nodiscard]] QIcon applicationIcon();
 
 }  // namespace artwork

@@ -19,17 +19,30 @@ const char* const kCorrectionName = "platform-frame-correction";
 // has framed the mapped window, and a window placed before that stands off by
 // the frame. This puts the frame where it belongs as soon as its size is known;
 // Qt raises no event for that, so it looks a few times a second, for a while.
+// Where a window's frame must stand, given the frame's outer size.
+using FrameTarget = std::function<QPoint(QSize outer)>;
+
+QSize outerSize(const QWidget& window, const QMargins& frame)
+{
+    return window.size().grownBy(frame);
+}
+
 // Places the client area so that the frame's corner lands on `corner`. Going by
 // the client area keeps the window manager's gravity rules out of it.
-void moveFrameTo(QWindow& window, QPoint corner)
+void moveFrameTo(QWindow& window, QPoint corner, const QMargins& frame)
 {
-    const QMargins frame = window.frameMargins();
     window.setPosition(corner + QPoint(frame.left(), frame.top()));
 }
 
+// On X11 the size of a window's frame is known only once the window manager
+// has framed the mapped window, and a window placed before that stands off by
+// the frame; a window manager still busy framing it may also move it once more.
+// This looks a hundred times a second until the frame stands where it
+// belongs, for half a second at most once framed, and then leaves the window
+// to the player.
 class FrameCorrection : public QObject {
 public:
-    FrameCorrection(QWidget& window, std::function<QPoint()> target)
+    FrameCorrection(QWidget& window, FrameTarget target)
         : QObject(&window), window_(window), target_(std::move(target))
     {
         setObjectName(kCorrectionName);
@@ -41,44 +54,67 @@ public:
 private:
     void check()
     {
-        if (++checks_ > kMaxChecks) {
-            deleteLater();  // no window manager frames this window
+        if (++checks_ > kMaxChecks || framedChecks_ > kMaxFramedChecks) {
+            deleteLater();  // no window manager frames this window, or it will not move
             return;
         }
-        const QWindow* handle = window_.windowHandle();
-        if (!window_.isVisible() || !handle || handle->frameMargins().isNull())
+        QWindow* handle = window_.windowHandle();
+        if (!window_.isVisible() || !handle)
             return;
-        timer_.stop();
-        moveFrameTo(*window_.windowHandle(), target_());
-        deleteLater();
+        const QMargins frame = handle->frameMargins();
+        if (frame.isNull())
+            return;
+        ++framedChecks_;
+        const QPoint corner = target_(outerSize(window_, frame));
+        if (handle->framePosition() == corner) {
+            timer_.stop();
+            deleteLater();
+            return;
+        }
+        moveFrameTo(*handle, corner, frame);
     }
 
-    static constexpr int kMaxChecks = 300;
+    static constexpr int kMaxChecks = 300;       // three seconds for the window to be framed
+    static constexpr int kMaxFramedChecks = 50;  // half a second for it to settle
     QWidget& window_;
-    std::function<QPoint()> target_;
+    FrameTarget target_;
     QTimer timer_;
     int checks_ = 0;
+    int framedChecks_ = 0;
 };
 
-QPoint centredFrameCorner(const QWidget& window)
+QPoint centredFrameCorner(const QWidget& window, QSize outer)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return window.frameGeometry().topLeft();
     const QRect area = screen->geometry();
-    const QSize outer = window.frameGeometry().size();
     return {area.left() + std::max(0, (area.width() - outer.width()) / 2),
             area.top() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
-void placeFrameAt(QWidget& window, const std::function<QPoint()>& target)
+// A window not yet framed will most likely get the frame that the window
+// manager gave the program's other windows: placing it by that frame saves it
+// a visible jump once its own frame is known.
+QMargins expectedFrame(const QWindow& window)
+{
+    if (const QMargins own = window.frameMargins(); !own.isNull())
+        return own;
+    for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (other != &window && other->isVisible() && !other->frameMargins().isNull())
+            return other->frameMargins();
+    }
+    return {};
+}
+
+void placeFrameAt(QWidget& window, const FrameTarget& target)
 {
     window.winId();  // a native window, so that its frame can be placed
     delete window.findChild<QObject*>(kCorrectionName, Qt::FindDirectChildrenOnly);
     QWindow* handle = window.windowHandle();
-    moveFrameTo(*handle, target());
-    if (handle->frameMargins().isNull())
-        new FrameCorrection(window, target);
+    const QMargins frame = expectedFrame(*handle);
+    moveFrameTo(*handle, target(outerSize(window, frame)), frame);
+    new FrameCorrection(window, target);
 }
 
 // Centres the window as it is about to be shown for the first time.
@@ -120,13 +156,13 @@ void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background
 
 void placeFrame(QWidget& window, QPoint topLeft)
 {
-    placeFrameAt(window, [topLeft] { return topLeft; });
+    placeFrameAt(window, [topLeft](QSize) { return topLeft; });
 }
 
 void centreOnScreen(QWidget& window)
 {
-    QWidget* target = &window;
-    placeFrameAt(window, [target] { return centredFrameCorner(*target); });
+    const QWidget* target = &window;
+    placeFrameAt(window, [target](QSize outer) { return centredFrameCorner(*target, outer); });
 }
 
 void centreOnFirstShow(QWidget& window)

@@ -497,7 +497,6 @@ void UiTest::completionByMovesShowsTheDialog()
 {
     Game game{TestRandom(homeDraws())};
     game.show();
-    game.form.move(40, 30);
     newGame(game);
     QSignalSpy completed(&game.form, &TForm1::completed);
     QVERIFY(puzzle::isComplete(game.form.board()));  // a new game runs no completion test

@@ -7,9 +7,10 @@ QIcon applicationIcon()
 {
     QIcon icon;
     // Each size was rendered for itself, so small icons stay legible instead of
-    // being shrunk from the large one. The scalable drawing is left to the
-    // desktop's icon theme: reading it here would load an image plugin at start-up.
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    // being shrunk from the large one. The window system is handed every size
+    // at start-up, so the large ones and the scalable drawing are left to the
+    // desktop's icon theme, where the installed game puts them.
+    for (const int size : kWindowIconSizes)
         icon.addFile(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -37,7 +37,7 @@ void checkSize(const PictureFile& file, QSize size)
 
 void checkPictureFile(const PictureFile& file)
 {
-    QImageReader reader(file.path);
+    QImageReader reader(file.path, "png");  // named, so that no image plugin is looked for
     const QSize size = reader.size();  // from the header; nothing is decoded
     if (!reader.canRead() || !size.isValid())
         fail(file, QStringLiteral("cannot be read: %1").arg(reader.errorString()));
@@ -46,7 +46,7 @@ void checkPictureFile(const PictureFile& file)
 
 QImage readPictureFile(const PictureFile& file)
 {
-    QImageReader reader(file.path);
+    QImageReader reader(file.path, "png");
     QImage picture = reader.read();
     if (picture.isNull())
         fail(file, QStringLiteral("cannot be read: %1").arg(reader.errorString()));

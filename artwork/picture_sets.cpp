@@ -2,7 +2,9 @@
 #include "artwork/picture_sets.h"
 
 #include <cmath>
+#include <QPainter>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "artwork/numbers_set.h"
@@ -47,6 +49,22 @@ Pieces cut(const QImage& whole, qreal devicePixelRatio)
     return result;
 }
 
+QImage assembled(const Pieces& set, qreal devicePixelRatio)
+{
+    const int side = devicePieceSize(devicePixelRatio);
+    QImage whole(side * kPictureColumns, side * kPictureRows, QImage::Format_RGB32);
+    QPainter painter(&whole);
+    for (int number = 1; number <= kPieceCount; ++number) {
+        const QPoint corner(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns));
+        QImage piece = set[number - 1].toImage();
+        piece.setDevicePixelRatio(1);  // placed pixel for pixel, in device pixels
+        painter.drawImage(corner, piece);
+    }
+    painter.end();
+    whole.setDevicePixelRatio(devicePixelRatio);
+    return whole;
+}
+
 }  // namespace
 
 QString pictureSetName(PictureSet set)
@@ -71,31 +89,39 @@ void verifyPictures()
     checkPictureFile(sceneFile());
 }
 
-const Pieces& pieces(PictureSet set, qreal devicePixelRatio)
+Pieces pieces(PictureSet set, qreal devicePixelRatio)
 {
-    // Only the user-interface thread asks, and entries are never removed, so
-    // references into the map stay valid for the whole run.
-    static std::map<std::pair<PictureSet, qreal>, Pieces> cache;
-    const auto key = std::make_pair(set, devicePixelRatio);
-    auto found = cache.find(key);
-    if (found == cache.end())
-        found = cache.emplace(key, cut(wholePicture(set, devicePixelRatio), devicePixelRatio)).first;
-    return found->second;
+    // Only the user-interface thread asks. The drawn numbers are kept for the
+    // run: drawing them again in the same run can differ from the first time
+    // in the last bit of a digit's smoothed edge, and a set must look the same
+    // in every game. Of the two pictures only the one in play is kept; the
+    // tiles share its pixels, so the other costs nothing once it is replaced.
+    static std::map<qreal, Pieces> numbers;
+    struct Cut {
+        PictureSet set;
+        qreal ratio;
+        Pieces pieces;
+    };
+    static std::optional<Cut> picture;
+
+    if (set == PictureSet::Numbers) {
+        auto found = numbers.find(devicePixelRatio);
+        if (found == numbers.end())
+            found = numbers.emplace(devicePixelRatio, cut(numbersPicture(devicePixelRatio), devicePixelRatio)).first;
+        return found->second;
+    }
+    if (!picture || picture->set != set || picture->ratio != devicePixelRatio)
+        picture = Cut{set, devicePixelRatio, cut(wholePicture(set, devicePixelRatio), devicePixelRatio)};
+    return picture->pieces;
 }
 
 QImage wholePicture(PictureSet set, qreal devicePixelRatio)
 {
     switch (set) {
-    case PictureSet::Numbers: {
-        // Drawn once per ratio: the very first rasterisation of the digits in a
-        // run can differ from later ones in the last bit of an edge's shading,
-        // and the pieces must match this picture exactly.
-        static std::map<qreal, QImage> drawn;
-        auto found = drawn.find(devicePixelRatio);
-        if (found == drawn.end())
-            found = drawn.emplace(devicePixelRatio, numbersPicture(devicePixelRatio)).first;
-        return found->second;
-    }
+    case PictureSet::Numbers:
+        // The drawn picture is its pieces: drawing it again could differ from
+        // them in the last bit of a digit's smoothed edge.
+        return assembled(pieces(set, devicePixelRatio), devicePixelRatio);
     case PictureSet::Photograph: return scaledPicture(photographFile(), devicePixelRatio);
     case PictureSet::Scene: return scaledPicture(sceneFile(), devicePixelRatio);
     }

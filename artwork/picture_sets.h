@@ -37,16 +37,20 @@ public:
 void verifyPictures();
 
 // The set's 48 pieces for a screen of the given device pixel ratio (> 0): each
-// 60 x 60 logical pixels, ceil(60 x ratio) device pixels square. The set is
-// loaded and cut on first use and kept for the rest of the run; the reference
-// stays valid until then. Throws PictureLoadError when the picture cannot be read.
-[[nodiscard]] const Pieces& pieces(PictureSet set, qreal devicePixelRatio);
+// 60 x 60 logical pixels, ceil(60 x ratio) device pixels square. A set is
+// made when first asked for; the drawn numbers are kept for the run, and of
+// the two pictures the one asked for last, so asking again for it gives the
+// same pixmaps. Throws PictureLoadError when the picture cannot be read.
+[[nodiscard]] Pieces pieces(PictureSet set, qreal devicePixelRatio);
 
 // The 480 x 360 (logical) picture the pieces are cut from, made afresh: piece N
 // is its square at column (N - 1) mod 8, row (N - 1) div 8.
 [[nodiscard]] QImage wholePicture(PictureSet set, qreal devicePixelRatio);
 
-// The program's icon in every size it is drawn at.
+// The sizes of the window's own icon, 16 to 64 pixels.
+inline constexpr int kWindowIconSizes[] = {16, 22, 24, 32, 48, 64};
+
+// The program's icon in the window's sizes.
 [[nodiscard]] QIcon applicationIcon();
 
 }  // namespace artwork

@@ -1,7 +1,6 @@
 // platform/application.cpp: the application object and the process set-up around it.
 #include "platform/application.h"
 
-#include <QFont>
 #include <QMessageBox>
 #include <QStringList>
 #include <cstdio>
@@ -67,11 +66,6 @@ void prepareStartup(const char* programName)
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     releaseStartupMessages();
-    // Metric-compatible free faces stand in for the classic desktop fonts.
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 Application::~Application() = default;

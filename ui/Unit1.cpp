@@ -230,11 +230,13 @@ void TForm1::showBoard()
 {
     for (int number = 1; number <= puzzle::kTileCount; ++number) {
         const puzzle::Tile& t = board_.tile(number);
+        if (t == shown_.tile(number))
+            continue;  // a move changes one tile: the others are not even looked up
         platform::Image* image = tile(number);
-        if (image->pos() != QPoint(t.Left, t.Top))
-            image->move(t.Left, t.Top);  // repaints only where it was and where it is
+        image->move(t.Left, t.Top);  // repaints only where it was and where it is
         image->setTag(t.Tag);
     }
+    shown_ = board_;
 }
 
 platform::Image* TForm1::tile(int number) const

@@ -19,7 +19,7 @@ class Timer;
 
 // The window owns one board model and redraws from it: every handler computes
 // the next board with the puzzle rules, and showBoard() moves the tiles whose
-// place changed. Controls are found by their composed names ("image" and a
+// place changed since it last showed the board. Controls are found by their composed names ("image" and a
 // number), in creation order, so nothing here may reorder the window's children.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -63,6 +63,7 @@ private:
 
     platform::SeedableRandom& random_;
     puzzle::Board board_ = puzzle::initialBoard();
+    puzzle::Board shown_ = board_;  // what the tile widgets show now
     TForm2* completionDialog_ = nullptr;
     bool exitConfirmed_ = false;
 

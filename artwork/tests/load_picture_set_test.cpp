@@ -52,9 +52,10 @@ int setOnTiles(const Window& window)
     if (holdsAll([](int, const QPixmap& picture) { return picture.isNull(); }))
         return kNoPictures;
     for (const PictureSet set : {PictureSet::Numbers, PictureSet::Photograph, PictureSet::Scene}) {
-        const artwork::Pieces& pieces = artwork::pieces(set, ratio);
+        // By content: asking for another set's pieces lets the last one go.
+        const artwork::Pieces pieces = artwork::pieces(set, ratio);
         if (holdsAll([&](int number, const QPixmap& picture) {
-                return !picture.isNull() && picture.cacheKey() == pieces[number - 1].cacheKey()
+                return !picture.isNull() && picture.toImage() == pieces[number - 1].toImage()
                        && picture.devicePixelRatio() == ratio;
             }))
             return int(set);

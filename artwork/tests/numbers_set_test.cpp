@@ -178,7 +178,7 @@ void NumbersSetTest::everyPieceShowsItsOwnNumber()
 
 void NumbersSetTest::doubleRatioDrawsTheDigitsAtItsOwnResolution()
 {
-    const QPixmap& pixmap = artwork::pieces(PictureSet::Numbers, 2)[47];
+    const QPixmap pixmap = artwork::pieces(PictureSet::Numbers, 2)[47];
     QCOMPARE(pixmap.size(), QSize(120, 120));
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
     QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(60, 60));
@@ -214,7 +214,7 @@ void NumbersSetTest::fractionalRatiosGiveWholeDevicePixels()
 {
     QFETCH(qreal, ratio);
     QFETCH(int, side);
-    const QPixmap& pixmap = artwork::pieces(PictureSet::Numbers, ratio)[0];
+    const QPixmap pixmap = artwork::pieces(PictureSet::Numbers, ratio)[0];
     QCOMPARE(pixmap.size(), QSize(side, side));
     QCOMPARE(pixmap.devicePixelRatio(), ratio);
     const QImage image = piece(1, ratio);

@@ -47,7 +47,7 @@ private slots:
     void builtInPicturesPassTheStartUpCheck();
     void piecesPutTogetherGiveTheWholePicture_data();
     void piecesPutTogetherGiveTheWholePicture();
-    void piecesAreCutOncePerSetAndRatio();
+    void piecesAreKeptForTheSetInPlay();
     void sceneIsShownWholeWithItsBorder();
     void loadedPicturesAreNotPlain();
     void badPictureFilesAreRefused_data();
@@ -98,16 +98,20 @@ void PiecesTest::piecesPutTogetherGiveTheWholePicture()
     QVERIFY(assembled == rgb32(whole));
 }
 
-void PiecesTest::piecesAreCutOncePerSetAndRatio()
+void PiecesTest::piecesAreKeptForTheSetInPlay()
 {
     const artwork::Pieces& first = artwork::pieces(PictureSet::Photograph, 1);
     const artwork::Pieces& again = artwork::pieces(PictureSet::Photograph, 1);
     const artwork::Pieces& doubled = artwork::pieces(PictureSet::Photograph, 2);
     const artwork::Pieces& scene = artwork::pieces(PictureSet::Scene, 1);
+    const artwork::Pieces& afterOthers = artwork::pieces(PictureSet::Photograph, 1);
     for (int i = 0; i < 48; ++i) {
         QCOMPARE(again[i].cacheKey(), first[i].cacheKey());
         QVERIFY(doubled[i].cacheKey() != first[i].cacheKey());
         QVERIFY(scene[i].cacheKey() != first[i].cacheKey());
+        // Only the set in play is kept: coming back to one cuts it afresh.
+        QVERIFY(afterOthers[i].cacheKey() != first[i].cacheKey());
+        QVERIFY(afterOthers[i].toImage() == first[i].toImage());
     }
 }
 
@@ -192,7 +196,7 @@ void PiecesTest::badPictureFilesAreRefused()
 void PiecesTest::iconHasEverySizeFromItsOwnDrawing()
 {
     const QIcon icon = artwork::applicationIcon();
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
         const QImage drawn(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size));
         QCOMPARE(drawn.size(), QSize(size, size));
         const QImage shown = icon.pixmap(QSize(size, size)).toImage();

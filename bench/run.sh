@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# bench/run.sh: builds a release build in build/bench and runs every benchmark, then prints the report.
+#
+#   bench/run.sh [--rounds N] [-- extra tesselka_bench arguments]
+#
+# In-process timings first (Google Benchmark, headless on Qt's offscreen
+# platform), then start-up time and resident memory on a display server of
+# its own (bench/startup.py), with a step-by-step account of the start-up
+# (timed, and counted by callgrind). Nothing here is part of the tests.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/bench"
+rounds=10
+bench_args=()
+while (($#)); do
+  case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --) shift; bench_args=("$@"); break ;;
+    *) echo "usage: bench/run.sh [--rounds N] [-- tesselka_bench arguments]" >&2; exit 2 ;;
+  esac
+done
+
+# The build and display packages, then the reference program: Fifteen from sgt-puzzles.
+"$root/tools/setup.sh"
+if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok installed"; then
+  as_root=()
+  [[ $(id -u) -ne 0 ]] && as_root=(sudo)
+  echo "Installing: sgt-puzzles"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sgt-puzzles >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections
+
+echo
+echo "## In-process (Google Benchmark, QT_QPA_PLATFORM=offscreen)"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_bench" \
+  --benchmark_out="$build/in_process.json" --benchmark_out_format=json "${bench_args[@]}"
+
+echo
+echo "## Start-up and memory"
+echo
+python3 "$root/bench/startup.py" \
+  --tesselka "$build/app/tesselka" \
+  --minimal "$build/bench/minimal_qt_window" \
+  --sections "$build/bench/tesselka_startup_sections" --fix-estimates --callgrind \
+  --rounds "$rounds" \
+  --in-process-json "$build/in_process.json" \
+  --json-out "$build/startup.json" \
+  --screenshots "$build/screenshots"

@@ -1,0 +1,265 @@
+// bench/startup_sections.cpp: where start-up time goes, section by section, until the main window is drawn.
+//
+// Runs the same steps as app/main.cpp (or, with --minimal, those of
+// minimal_window.cpp; with --minimal-text, the same window with one QLabel
+// showing a line of text in the default font), stamps each with a monotonic clock, and quits by itself
+// once the window's first paint has been flushed, so that it can also run
+// under valgrind --tool=callgrind. With --launched-at NS (CLOCK_MONOTONIC in
+// nanoseconds, taken by the caller just before starting the process) it also
+// reports the time spent before main(): loading and linking the libraries.
+// --without-verify, --small-icon, --without-icon and --without-dialog leave one
+// step of the game's start-up out (or smaller), to show what it costs.
+// --play-sets then starts a game with each picture set and prints the memory
+// after each (glibc's heap figures beside VmRSS); --fixed-mmap-threshold keeps
+// glibc from raising its mmap threshold, so large freed blocks go back to the system.
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ctime>
+#include <malloc.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "artwork/picture_sets.h"
+#include "platform/application.h"
+#include "platform/random.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace {
+
+long long nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+long long residentKib()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long long kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %lld", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib;
+}
+
+// User and system time of the whole process so far, all threads, linking included.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+class Sections {
+public:
+    explicit Sections(long long origin) : origin_(origin), last_(origin) {}
+    void mark(const char* name)
+    {
+        const long long t = nowNs();
+        rows_.push_back({name, t - last_});
+        last_ = t;
+    }
+    void print() const
+    {
+        for (const auto& [name, ns] : rows_)
+            std::printf("%-34s %8.2f ms\n", name.c_str(), ns / 1e6);
+        std::printf("%-34s %8.2f ms\n", "total", (last_ - origin_) / 1e6);
+        std::printf("%-34s %8.2f ms\n", "CPU time when drawn", cpuMs());
+        std::printf("%-34s %8.2f MiB\n", "VmRSS when drawn", residentKib() / 1024.0);
+        std::fflush(stdout);
+    }
+
+private:
+    long long origin_;
+    long long last_;
+    std::vector<std::pair<std::string, long long>> rows_;
+};
+
+// Marks the window's first paint event, then quits from the event loop once
+// that paint (and the flush that ends it) is over.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget& window, Sections& sections) : window_(window), sections_(sections)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == &window_) {
+            seen_ = true;
+            sections_.mark("show() -> first paint event");
+            QTimer::singleShot(0, qApp, [this] {
+                sections_.mark("first paint and flush");
+                QCoreApplication::exit(0);  // quit() would ask the window to close: "Izlaz ?"
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    Sections& sections_;
+    bool seen_ = false;
+};
+
+// Steps of the game's start-up that can be left out, to measure what each costs.
+struct Leave {
+    bool verify = false;      // --without-verify: no verifyPictures
+    bool largeIcons = false;  // --small-icon: the window icon only up to 64 x 64
+    bool icon = false;        // --without-icon: no window icon at all
+    bool dialog = false;      // --without-dialog: no TForm2 at start-up
+};
+
+// After the window is drawn: a game with each picture set, as a player starts
+// them, and the memory after each (--play-sets).
+void playSets(TForm1& form)
+{
+    const auto report = [](const std::string& when) {
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("%-34s %8.2f MiB\n", ("VmRSS " + when).c_str(), residentKib() / 1024.0);
+        std::printf("%-34s %8.2f MiB\n", ("heap in use " + when).c_str(), heap.uordblks / 1048576.0);
+        std::printf("%-34s %8.2f MiB\n", ("heap free, kept " + when).c_str(), heap.fordblks / 1048576.0);
+        std::printf("%-34s %8.2f MiB\n", ("mmapped blocks " + when).c_str(), heap.hblkhd / 1048576.0);
+    };
+    report("before");
+    auto* chooser = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    for (const char* name : {"Brojevi", "Zorvela", "Nerimo"}) {
+        chooser->setEditText(QString::fromLatin1(name));
+        form.Label50Click();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        report(std::string("after ") + name);
+    }
+    std::fflush(stdout);
+}
+
+QIcon smallIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+int runGame(char* program, Sections& sections, Leave leave, bool sets)
+{
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    platform::prepareStartup("tesselka");
+    QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
+    platform::Application app(qtArgc, qtArgv);
+    sections.mark("application object");
+    if (!leave.verify) {
+        artwork::verifyPictures();
+        sections.mark("verifyPictures");
+    }
+    if (!leave.icon) {
+        app.setWindowIcon(leave.largeIcons ? smallIcon() : artwork::applicationIcon());
+        sections.mark("application icon");
+    }
+    platform::ClockRandom random;
+    TForm1 form1(random);
+    app.registerWindow(form1);
+    sections.mark("TForm1 (main window)");
+    std::optional<TForm2> form2;
+    if (!leave.dialog) {
+        form2.emplace(&form1);
+        app.registerWindow(*form2);
+        form1.setCompletionDialog(&*form2);
+        sections.mark("TForm2 (completion dialog)");
+    }
+    FirstPaint firstPaint(form1, sections);
+    form1.show();
+    sections.mark("show()");
+    const int code = app.exec();
+    sections.print();
+    if (sets)
+        playSets(form1);
+    return code;
+}
+
+int runMinimal(char* program, Sections& sections, bool withText)
+{
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    sections.mark("application object");
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Minimal Qt window"));
+    window.setFixedSize(494, 451);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 64, 128));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    sections.mark("window");
+    if (withText) {
+        // One line of text, enough to bring up the font system that the bare window never needs.
+        auto* label = new QLabel(QStringLiteral("Nova Igra"), &window);
+        label->move(84, 15);
+        sections.mark("one text label");
+    }
+    FirstPaint firstPaint(window, sections);
+    window.show();
+    sections.mark("show()");
+    const int code = app.exec();
+    sections.print();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long long entered = nowNs();
+    bool minimal = false;
+    bool withText = false;
+    Leave leave;
+    bool sets = false;
+    long long launchedAt = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--minimal") == 0)
+            minimal = true;
+        else if (std::strcmp(argv[i], "--minimal-text") == 0)
+            minimal = withText = true;
+        else if (std::strcmp(argv[i], "--without-verify") == 0)
+            leave.verify = true;
+        else if (std::strcmp(argv[i], "--small-icon") == 0)
+            leave.largeIcons = true;
+        else if (std::strcmp(argv[i], "--without-icon") == 0)
+            leave.icon = true;
+        else if (std::strcmp(argv[i], "--without-dialog") == 0)
+            leave.dialog = true;
+        else if (std::strcmp(argv[i], "--play-sets") == 0)
+            sets = true;
+        else if (std::strcmp(argv[i], "--fixed-mmap-threshold") == 0)
+            mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // glibc's default, no longer raised as blocks are freed
+        else if (std::strcmp(argv[i], "--launched-at") == 0 && i + 1 < argc)
+            launchedAt = std::stoll(argv[++i]);
+    }
+    Sections sections(launchedAt ? launchedAt : entered);
+    if (launchedAt)
+        sections.mark("process start -> main()");
+    return minimal ? runMinimal(argv[0], sections, withText) : runGame(argv[0], sections, leave, sets);
+}

@@ -64,6 +64,7 @@ void TForm1::createBoard()
     }
     auto* top = new platform::Label(this, QStringLiteral("Label49"), cellRect(puzzle::kTopCell));
     top->setFillColour(ui::kCellColour);
+    // The frame of "Nova Igra" lies above the cells and below the commands.
     Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {84, 15, 103, 25});
 }
 

@@ -207,13 +207,18 @@ void TForm1::sessionEndRequested(QSessionManager& manager)
 {
     if (!manager.allowsInteraction())
         return;
+    const bool yes = confirmSessionEnd();
+    manager.release();
+    if (!yes)
+        manager.cancel();
+}
+
+bool TForm1::confirmSessionEnd()
+{
     bool canClose = true;
     FormCloseQuery(canClose);
-    manager.release();
-    if (canClose)
-        exitConfirmed_ = true;
-    else
-        manager.cancel();
+    exitConfirmed_ = canClose;
+    return canClose;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

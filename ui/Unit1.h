@@ -45,6 +45,7 @@ public:
     // The log-off or shut-down question: asks "Izlaz ?" once; a Yes lets the
     // close that follows through without asking again.
     void sessionEndRequested(QSessionManager& manager);
+    bool confirmSessionEnd();
 
 signals:
     void completed();  // all 48 tiles found at home; the dialog is about to show

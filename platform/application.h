@@ -23,7 +23,6 @@ public:
     ~Application() override;
 
     void registerWindow(QWidget& window);
-    [[nodiscard]] QWidget* mainWindow() const { return mainWindow_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -30,9 +30,6 @@ public:
     void setAutoSize(bool autoSize);
     void setHandPointer(bool hand);
 
-    [[nodiscard]] QColor fillColour() const { return fill_; }
-    [[nodiscard]] bool isTransparent() const { return transparent_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -21,7 +21,6 @@ public:
 
     int ShowModal();
     void setModalResult(int result);
-    [[nodiscard]] bool isShownModally() const { return loop_ != nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

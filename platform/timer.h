@@ -15,7 +15,6 @@ public:
 
     [[nodiscard]] bool isEnabled() const { return timer_.isActive(); }
     void setEnabled(bool enabled);
-    [[nodiscard]] int interval() const { return timer_.interval(); }
     [[nodiscard]] int remainingTime() const { return timer_.remainingTime(); }
 
 signals:

@@ -22,15 +22,6 @@ Place cellPlace(int cell)
     return {kBlockLeft + kCellSize * column, kBlockTop + kCellSize * row};
 }
 
-int cellAt(Place place)
-{
-    for (int cell = 1; cell <= kCellCount; ++cell) {
-        if (cellPlace(cell) == place)
-            return cell;
-    }
-    return 0;
-}
-
 Board initialBoard()
 {
     return Board{};

@@ -48,9 +48,6 @@ struct Board {
 // Fixed geometry of cell 1..49; out-of-range numbers throw std::out_of_range.
 [[nodiscard]] Place cellPlace(int cell);
 
-// The cell standing exactly at `place`, or 0 when none does.
-[[nodiscard]] int cellAt(Place place);
-
 // The board as the window is loaded: cells un-numbered, tiles parked, no empty cell.
 [[nodiscard]] Board initialBoard();
 

@@ -22,11 +22,9 @@ TEST(Board, CellPlaces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(cellPlace(c.cell), (Place{c.left, c.top}));
-        EXPECT_EQ(cellAt({c.left, c.top}), c.cell);
     }
     EXPECT_THROW((void)cellPlace(0), std::out_of_range);
     EXPECT_THROW((void)cellPlace(50), std::out_of_range);
-    EXPECT_EQ(cellAt({kParkedLeft, kParkedTop}), 0);
 }
 
 TEST(Board, EveryCellHasItsOwnPlace)

@@ -13,12 +13,9 @@
 // after each (glibc's heap figures beside VmRSS); --fixed-mmap-threshold keeps
 // glibc from raising its mmap threshold, so large freed blocks go back to the system.
 #include <QApplication>
-#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -33,6 +30,7 @@
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
 #include "platform/random.h"
+#include "reference_window.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -207,17 +205,10 @@ int runMinimal(char* program, Sections& sections, bool withText)
     QApplication app(qtArgc, qtArgv);
     sections.mark("application object");
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Minimal Qt window"));
-    window.setFixedSize(494, 451);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(0, 64, 128));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
+    setUpReferenceWindow(window);
     sections.mark("window");
     if (withText) {
-        // One line of text, enough to bring up the font system that the bare window never needs.
-        auto* label = new QLabel(QStringLiteral("Nova Igra"), &window);
-        label->move(84, 15);
+        addReferenceText(window);
         sections.mark("one text label");
     }
     FirstPaint firstPaint(window, sections);

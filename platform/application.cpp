@@ -2,7 +2,7 @@
 #include "platform/application.h"
 
 #include <QMessageBox>
-#include <QStringList>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -2,7 +2,6 @@
 #include "platform/confirmation_box.h"
 
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/window.h"
 

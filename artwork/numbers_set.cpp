@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "artwork/picture_sets.h"
+#include "platform/font_faces.h"
 
 namespace artwork {
 namespace {
@@ -22,7 +23,7 @@ constexpr QRgb kDigitColour = 0xC3B61B;
 // included. Centred on row 30, smoothing adds a part of a row above and below,
 // so the digits cover rows 19 to 40.
 constexpr qreal kDigitHeight = 21.5;
-// Liberation Sans's digits are wider for their height than the set's
+// Liberation Sans's (and Arial's) digits are wider for their height than the set's
 // lettering: drawn at this share of their width, one digit is 14 to 16 pixels
 // wide and a pair 28 to 32, with upright strokes about 4 pixels thick.
 constexpr qreal kDigitWidthFactor = 0.89;
@@ -31,7 +32,7 @@ constexpr QPointF kDigitCentre(29.0, 30.0);
 
 QFont digitFont()
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(platform::standInFace(QStringLiteral("Arial")));
     font.setStyleHint(QFont::SansSerif);  // any bold sans-serif when it is missing
     font.setWeight(QFont::Bold);
     font.setPixelSize(100);  // outlines are scaled down; a large size keeps them exact

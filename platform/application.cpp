@@ -8,6 +8,12 @@
 #include <exception>
 #include <string>
 
+// Desktops that speak X11 or Wayland; Windows and macOS have one windowing system
+// each, which Qt finds by itself.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define TESSELKA_X11_OR_WAYLAND 1
+#endif
+
 namespace platform {
 
 namespace {
@@ -18,6 +24,7 @@ QList<std::tuple<QtMsgType, std::string, std::string>> gHeldMessages;  // type, 
 
 std::string displayDescription()
 {
+#if defined(TESSELKA_X11_OR_WAYLAND)
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty() && wayland.isEmpty())
@@ -25,6 +32,9 @@ std::string displayDescription()
     std::string text = "the display could not be opened (";
     text += display.isEmpty() ? "WAYLAND_DISPLAY=" + wayland.toStdString() : "DISPLAY=" + display.toStdString();
     return text + ")";
+#else
+    return "the windowing system could not be brought up";
+#endif
 }
 
 // Holds back Qt's messages while the platform comes up: on success they are
@@ -58,8 +68,10 @@ void prepareStartup(const char* programName)
 {
     if (programName && *programName)
         gProgramName = programName;
+#if defined(TESSELKA_X11_OR_WAYLAND)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#endif
     gPreviousHandler = qInstallMessageHandler(startupMessageHandler);
 }
 

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Run before the application object exists. Where the player has chosen no Qt
-// platform, prefers X11 (XWayland under Wayland), since the game places its
-// windows by screen position. A failure to bring the platform up then ends the
+// Run before the application object exists. On X11 and Wayland desktops where
+// the player has chosen no Qt platform, prefers X11 (XWayland under Wayland),
+// since the game places its windows by screen position; elsewhere Qt's own
+// platform is used. A failure to bring the platform up then ends the
 // process with one line on standard error and exit code 1, instead of an abort.
 void prepareStartup(const char* programName);
 

@@ -146,7 +146,10 @@ void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background
 {
     // Only the window's type is kept: Qt gives a new window every title-bar
     // button until told otherwise, and a fixed-size window has no maximise.
-    window.setWindowFlags(window.windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | titleBar);
+    // On Windows a fixed size alone still leaves a sizing border that the system
+    // lets the user drag; the fixed-size dialog frame has none.
+    window.setWindowFlags(window.windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint | titleBar);
     window.setFixedSize(clientSize);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, background);

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "platform/font_faces.h"
+
 namespace ui {
 
 inline const QColor kWindowColour{0, 64, 128};     // both windows, the chooser's field
@@ -12,20 +14,10 @@ inline const QColor kCommandColour{0, 255, 0};     // "Nova Igra", "Rešenje", "
 inline const QColor kMessageColour{255, 255, 0};   // "Slagalica:", the counter, the message
 inline const QColor kChooserTextColour{128, 255, 0};
 
-// The layout was drawn with the classic desktop faces "Arial" and "MS Sans
-// Serif"; Liberation Sans has Arial's metrics and stands in for both. Naming it
-// directly spares the font system a search for faces that are not there.
-inline QString standInFace(const QString& family)
-{
-    if (family == QLatin1String("Arial") || family == QLatin1String("MS Sans Serif"))
-        return QStringLiteral("Liberation Sans");
-    return family;
-}
-
 // A font whose character height is `pixels`, independent of the screen's dots per inch.
 inline QFont pixelFont(const QString& family, int pixels, bool bold = false)
 {
-    QFont font(standInFace(family));
+    QFont font(platform::standInFace(family));
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);

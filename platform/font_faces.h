@@ -7,18 +7,20 @@
 namespace platform {
 
 // The layout was drawn with the classic desktop faces "Arial" and "MS Sans
-// Serif". Windows has both: Arial as an outline face, MS Sans Serif as the
-// bitmap face whose 11-pixel size the layout was measured in. Elsewhere
-// Liberation Sans, which has Arial's metrics, stands in for both; naming it
-// directly spares the font system a search for faces that are not there.
+// Serif". On Windows, Arial is there as it is; "MS Sans Serif" is a bitmap face
+// made for a few sizes at 96 dots per inch, so its outline twin "Microsoft Sans
+// Serif", which every Windows has, draws those texts sharp at any scale.
+// Elsewhere Liberation Sans, which has Arial's metrics, stands in for both;
+// naming it directly spares the font system a search for faces that are not there.
 inline QString standInFace(const QString& family)
 {
+    const bool classic = family == QLatin1String("Arial") || family == QLatin1String("MS Sans Serif");
+    if (!classic)
+        return family;
 #if defined(Q_OS_WIN)
-    return family;
+    return family == QLatin1String("Arial") ? family : QStringLiteral("Microsoft Sans Serif");
 #else
-    if (family == QLatin1String("Arial") || family == QLatin1String("MS Sans Serif"))
-        return QStringLiteral("Liberation Sans");
-    return family;
+    return QStringLiteral("Liberation Sans");
 #endif
 }
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # tools/setup.sh: installs the Debian packages that building, playing and testing need.
 # Quiet and quick when everything is there already; uses sudo when not run as root.
+#
+#   tools/setup.sh             the Linux build and its tests
+#   tools/setup.sh --windows   also the Windows cross build, its packages and Wine to test them
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,12 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick valgrind
   desktop-file-utils appstream dpkg-dev file python3
 )
+if [[ "${1:-}" == "--windows" ]]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl xz-utils
+    nsis wine64 fonts-wine unzip
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

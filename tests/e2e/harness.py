@@ -234,9 +234,14 @@ class Session:
                             help="the project's sources (for telling our stack frames from others)")
         parser.add_argument("--valgrind", default=shutil.which("valgrind"), help="valgrind to use")
         parser.add_argument("--keep", action="store_true", help="keep every screenshot, also on success")
+        parser.add_argument("--wine", default=None,
+                            help="run a Windows build of the game with this wine64 loader")
+        parser.add_argument("--zip", default=None, help="the Windows build's zip")
+        parser.add_argument("--installer", default=None, help="the Windows build's installer")
         self.args = parser.parse_args()
         self.name = name
         self.exe = os.path.abspath(self.args.exe)
+        self.wine = self.args.wine and os.path.abspath(self.args.wine)
         self.artifacts = os.path.abspath(self.args.artifacts or os.path.join(os.getcwd(), "e2e-artifacts", name))
         self.source_dir = os.path.abspath(self.args.source_dir)
         self.tmp = tempfile.mkdtemp(prefix="tesselka-e2e-%s-" % name)
@@ -252,7 +257,7 @@ class Session:
         self.main = None
         self._last_click = (None, 0.0)
         self._shot_counter = 0
-        for sub in ("home", "runtime", "config", "cache"):
+        for sub in ("home", "runtime", "config", "cache", "wine"):
             os.makedirs(os.path.join(self.tmp, sub), mode=0o700)
         shutil.rmtree(self.artifacts, ignore_errors=True)
 
@@ -272,6 +277,11 @@ class Session:
         })
         if self.display:
             env["DISPLAY"] = self.display
+        if self.wine:
+            # A private Windows installation, made afresh for this run; no pop-ups for the
+            # .NET and HTML engines that the game does not use, and no debugging chatter.
+            env.update({"WINEPREFIX": os.path.join(self.tmp, "wine"), "WINEDEBUG": "-all",
+                        "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"})
         return env
 
     def _spawn(self, name, argv, env, **kwargs):
@@ -333,11 +343,79 @@ class Session:
 
     # -- the game ---------------------------------------------------------------------------
 
-    def start_game(self, wrapper=(), timeout=20):
+    # -- Wine -------------------------------------------------------------------------------
+
+    def wine_tool(self, *argv, timeout=120):
+        """Runs a Windows program (or a Wine tool such as wineboot) to its end; returns its exit
+        code. Its output goes to the session's logs."""
+        name = "wine-%s" % os.path.basename(argv[0]).lower()
+        proc = self._spawn(name, [self.wine] + list(argv), env=self.base_env())
+        try:
+            return proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("%s did not finish in %s s" % (" ".join(argv), timeout))
+
+    def wineserver(self, *flags, timeout=120):
+        server = os.path.join(os.path.dirname(self.wine), "wineserver")
+        if not os.path.exists(server):
+            server = shutil.which("wineserver") or "wineserver"
+        subprocess.run([server] + list(flags), env=self.base_env(), timeout=timeout,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def prepare_wine(self, timeout=180):
+        """Makes the private Windows installation, once per session."""
+        if getattr(self, "_wine_ready", False):
+            return
+        if self.display is None:
+            self.start_display()
+        started = time.monotonic()
+        code = self.wine_tool("wineboot", "--init", timeout=timeout)
+        self.wineserver("-w", timeout=timeout)
+        if code != 0:
+            raise HarnessError("wineboot failed with exit code %s" % code)
+        # A stock Windows has Arial and Microsoft Sans Serif; Wine has neither. Their closest
+        # twins here stand in under their names: Liberation Sans (Arial's metrics) and Wine's
+        # outline drawing of MS Sans Serif, the face that Microsoft Sans Serif redraws.
+        fonts = os.path.join(self.tmp, "fonts.reg")
+        with open(fonts, "w", encoding="utf-16") as f:
+            f.write("Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"
+                    "\"Arial\"=\"Liberation Sans\"\r\n"
+                    "\"Microsoft Sans Serif\"=\"MS Sans Serif\"\r\n")
+        code = self.wine_tool("regedit", "/S", self.windows_path(fonts), timeout=timeout)
+        self.wineserver("-w", timeout=timeout)
+        if code != 0:
+            raise HarnessError("regedit failed with exit code %s" % code)
+        self._wine_ready = True
+        self.note("Wine prefix made in %.1f s" % (time.monotonic() - started))
+
+    def version(self):
+        """The game's version, as the Windows build's file names give it."""
+        m = re.match(r"Tesselka-(.+)-win64", os.path.basename(self.args.zip or self.args.installer or ""))
+        if not m:
+            raise HarnessError("no version in the name of %s" % (self.args.zip or self.args.installer))
+        return m.group(1)
+
+    def windows_path(self, path):
+        """The Windows path under which Wine shows a Unix path (its drive Z: is the root)."""
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def prefix_path(self, windows_path):
+        """The Unix path of a path on the private installation's drive C:."""
+        assert windows_path[:3].upper() == "C:\\"
+        return os.path.join(self.tmp, "wine", "drive_c", *windows_path[3:].split("\\"))
+
+    # -- the game ---------------------------------------------------------------------------
+
+    def start_game(self, wrapper=(), timeout=20, exe=None):
         """Starts the game and waits for its main window to show; returns the main Window."""
         if self.display is None:
             self.start_display()
-        self.app = self._spawn("tesselka", list(wrapper) + [self.exe], env=self.base_env())
+        argv = list(wrapper) + [exe or self.exe]
+        if self.wine:
+            self.prepare_wine()
+            argv = [self.wine] + argv
+        self.app = self._spawn("tesselka", argv, env=self.base_env())
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
         # The window manager focuses a new window on its own; wait for it, so that keys go there.
         self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to be focused")
@@ -617,6 +695,9 @@ class Session:
     # -- teardown ---------------------------------------------------------------------------
 
     def stop_all(self):
+        if self.wine and self.display:
+            with contextlib.suppress(Exception):
+                self.wineserver("-k", timeout=20)
         for name, proc, _ in reversed(self.processes):
             if proc.poll() is None:
                 with contextlib.suppress(ProcessLookupError):
@@ -762,9 +843,11 @@ def find_buttons(view, size):
     """Push buttons of a message box, left to right, as client rectangles: the first band of
     rows in the lower two thirds in which two or more long runs differ from the box's colour."""
     width, height = size
-    bg = view.px(2, 2)
     best = []
     for y in range(height // 3, height):
+        # The colour at the row's left edge: some styles (Windows') draw the buttons on a
+        # band of another colour than the message above them.
+        bg = view.px(2, y)
         runs, start = [], None
         for x in range(width + 1):
             inside = x < width and view.px(x, y) != bg

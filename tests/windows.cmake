@@ -1,0 +1,53 @@
+# Tests of the Windows build as players get it: the zip's folder checked for what it must and must
+# not hold, and the game played from it under Wine on a private Xvfb display with openbox, each
+# test with a Windows installation of its own (a private WINEPREFIX). tools/windows.sh makes the
+# zip and the installer first; the tests take them from the build folder.
+if(NOT CMAKE_CROSSCOMPILING)
+  message(WARNING "The tests of the Windows build run under Wine on a Linux machine that "
+    "cross-compiles it; a native Windows build has none of them (play it by hand).")
+  return()
+endif()
+
+find_program(TESSELKA_E2E_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
+find_program(TESSELKA_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
+if(NOT TESSELKA_WINE64)
+  message(WARNING "wine64 not found: the Windows tests will fail until it is installed "
+    "(tools/setup.sh --windows installs it)")
+  set(TESSELKA_WINE64 wine64)
+endif()
+find_program(TESSELKA_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+
+set(package "Tesselka-${PROJECT_VERSION}-win64")
+set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
+set(common_args
+  --zip ${CMAKE_BINARY_DIR}/${package}.zip
+  --installer ${CMAKE_BINARY_DIR}/${package}-setup.exe
+  --exe ${unpacked}/${package}/tesselka.exe
+  --source-dir ${PROJECT_SOURCE_DIR})
+
+# The zip, unpacked once for the tests that play the game from its folder.
+add_test(NAME windows_unpack
+  COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py unpack
+    --into ${unpacked} ${common_args})
+set_tests_properties(windows_unpack PROPERTIES FIXTURES_SETUP windows_folder LABELS windows)
+
+add_test(NAME windows_bundle
+  COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py check
+    --into ${unpacked} --objdump ${TESSELKA_OBJDUMP} ${common_args})
+set_tests_properties(windows_bundle PROPERTIES FIXTURES_REQUIRED windows_folder LABELS windows)
+
+set(wine_scenarios
+  windows_window      # size, centring, no resizing from outside, the faces the texts are drawn in
+  windows_play        # numbered tiles, a move, "Rešenje" and the dialog, the three sets
+  windows_close       # "Izlaz ?": Yes left of No, No keeps the game, Yes ends it with code 0
+  windows_installer   # silent install, the installed game starts, silent uninstall leaves nothing
+)
+foreach(scenario ${wine_scenarios})
+  add_test(NAME wine_${scenario}
+    COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py
+      --wine ${TESSELKA_WINE64}
+      --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
+      ${common_args})
+  set_tests_properties(wine_${scenario} PROPERTIES
+    TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder)
+endforeach()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# tools/windows.sh: makes the Windows build on Debian: installs what is missing, cross-builds Qt for
+# Windows once (into a cache outside the project), cross-builds the game and packs it as
+# build/windows/Tesselka-<version>-win64.zip and Tesselka-<version>-win64-setup.exe.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/windows"
+jobs="${TESSELKA_JOBS:-$(nproc)}"
+
+"$root/tools/setup.sh" --windows
+
+qt="$(TESSELKA_JOBS="$jobs" "$root/windows/build-qt.sh")"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/windows/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+cmake --build "$build" --parallel "$jobs"
+(cd "$build" && cpack -G ZIP >/dev/null && cpack -G NSIS64 >/dev/null)
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+for file in "Tesselka-$version-win64.zip" "Tesselka-$version-win64-setup.exe"; do
+  [[ -f "$build/$file" ]] || { echo "tools/windows.sh: $file was not made" >&2; exit 1; }
+  echo "$build/$file: $(du -h "$build/$file" | cut -f1) ($(stat -c %s "$build/$file") bytes)"
+done

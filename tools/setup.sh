@@ -13,6 +13,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox xdotool x11-utils imagemagick valgrind
   desktop-file-utils appstream dpkg-dev file python3
+  lintian man-db
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(

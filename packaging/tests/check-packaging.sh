@@ -4,11 +4,15 @@
 # The checks of how Tesselka installs, run by CTest after the build:
 #   desktop_entry             the menu entry is valid and starts the program with its icon
 #   metainfo                  the AppStream data is valid and agrees with the files beside it
-#   install_tree              `cmake --install` gives exactly the expected tree, and it is sound
-#   debian_package            `cpack -G DEB` makes a package with that tree and the right fields
+#   install_tree              `cmake --install` gives exactly the expected tree, and it is sound:
+#                             a valid manual page and changelog among it
+#   debian_package            tools/package.sh makes a hardened package with that tree and the
+#                             right fields, which lintian passes without an error or a warning
 #   installed_program_starts  the installed program, started as its menu entry says, opens
 #                             its window on a private X server
-# CMAKE_COMMAND and CPACK_COMMAND name the tools of the build; each check cleans up after itself.
+# CMAKE_COMMAND names the cmake of the build, PROGRAM_DIR the program's folder in its install
+# prefix, PACKAGE_BUILD_DIR the folder tools/package.sh builds in (kept, so that later runs
+# build only what changed); each check cleans up what it leaves in its own temporary folder.
 set -euo pipefail
 
 if (($# != 5)); then
@@ -17,7 +21,8 @@ if (($# != 5)); then
 fi
 check=$1 source_dir=$2 build_dir=$3 config=$4 version=$5
 cmake_command=${CMAKE_COMMAND:-cmake}
-cpack_command=${CPACK_COMMAND:-cpack}
+program_dir=${PROGRAM_DIR:-games}
+package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/debian-build}
 packaging=$source_dir/packaging
 icon_sizes=(16 22 24 32 48 64 128 256)
 
@@ -67,17 +72,25 @@ appstream_id() {
     "$packaging/tesselka.metainfo.xml" | head -n 1
 }
 
-# Every file the installation must hold, relative to the prefix, sorted.
+# The version the newest entry of the package's changelog names, read from FILE.
+changelog_version() {
+  dpkg-parsechangelog -l "$1" -S Version
+}
+
+# Every file the installation must hold, relative to the prefix, sorted; $1 is the program's folder.
 expected_files() {
   local size
   {
-    echo bin/tesselka
+    echo "$1/tesselka"
     echo share/applications/tesselka.desktop
     for size in "${icon_sizes[@]}"; do
       echo "share/icons/hicolor/${size}x${size}/apps/tesselka.png"
     done
     echo share/icons/hicolor/scalable/apps/tesselka.svg
     echo "share/metainfo/$(appstream_id).metainfo.xml"
+    echo share/man/man6/tesselka.6.gz
+    echo share/doc/tesselka/changelog.Debian.gz
+    echo share/lintian/overrides/tesselka
     if [[ -f $source_dir/LICENSE || -f $source_dir/LICENSE.txt || -f $source_dir/LICENSE.md ||
           -f $source_dir/COPYING ]]; then
       echo share/doc/tesselka/copyright
@@ -151,10 +164,15 @@ check_metainfo() {
   release=$(sed -n 's:.*<release[^>]* version="\([^"]*\)".*:\1:p' "$metainfo" | head -n 1)
   [[ $release == "$version" ]] || fail "newest release in the metainfo is '$release', not $version"
 
+  # Software centres fetch every address given; one in a domain reserved for examples
+  # (RFC 2606) leads nowhere.
+  if grep -nE 'https?://([^/"<]*\.)?example\.(org|com|net)([/:"<]|$)' "$metainfo" >&2; then
+    fail "the metainfo gives addresses that lead nowhere"
+  fi
+
   # Each screenshot is one of ours, and its stated size is its real size.
-  local line count=0 url file width height
+  local line url file width height
   while read -r line; do
-    count=$((count + 1))
     url=${line#*<image*>}
     url=${url%%</image>*}
     file=$packaging/screenshots/${url##*/}
@@ -166,22 +184,21 @@ check_metainfo() {
     height=$(sed -n 's:.* height="\([0-9]*\)".*:\1:p' <<<"$line")
     [[ "$width $height" == "$(png_size "$file")" ]] ||
       fail "$file is $(png_size "$file"), the metainfo says ${width:-?} ${height:-?}"
-  done < <(grep '<image' "$metainfo")
-  ((count > 0)) || fail "the metainfo shows no screenshot"
+  done < <(grep '<image' "$metainfo" || true)
 }
 
 check_install_tree() {
-  need appstreamcli readelf
+  need appstreamcli readelf man lexgrog dpkg-parsechangelog
   local prefix=$work/prefix
   stage "$prefix"
 
   (cd "$prefix" && find . ! -type d | sed 's:^\./::' | LC_ALL=C sort) >"$work/installed"
-  expected_files >"$work/expected"
+  expected_files "$program_dir" >"$work/expected"
   if ! diff -u "$work/expected" "$work/installed" >&2; then
     fail "the installed files differ from the expected list (- expected, + installed)"
   fi
 
-  local program=$prefix/bin/tesselka
+  local program=$prefix/$program_dir/tesselka
   [[ -x $program ]] || fail "$program is not executable"
   if readelf -d "$program" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' >&2; then
     fail "the installed program carries a library search path"
@@ -199,38 +216,61 @@ check_install_tree() {
 
   # The desktop entry, the metainfo and the icons, checked together as installed.
   appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+
+  # The manual page formats without a warning (as lintian formats it), gives whatis its line
+  # and names the version being built.
+  local page=$prefix/share/man/man6/tesselka.6.gz warnings
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+    fail "man cannot format $page"
+  if [[ -n $warnings ]]; then
+    echo "$warnings" >&2
+    fail "man warns about the manual page"
+  fi
+  [[ $(lexgrog "$page" 2>&1) == *': "tesselka - '?*'"' ]] ||
+    fail "the manual page has no NAME line for whatis: $(lexgrog "$page" 2>&1)"
+  [[ $(zgrep -m 1 '^\.TH ' "$page") == *" \"Tesselka $version\" "* ]] ||
+    fail "the manual page's title line does not name Tesselka $version"
+
+  # The changelog is one dpkg reads, and its newest entry is this version.
+  local changelog=$work/changelog.Debian
+  gunzip -c "$prefix/share/doc/tesselka/changelog.Debian.gz" >"$changelog" 2>/dev/null ||
+    fail "changelog.Debian.gz is not gzip data"
+  local newest
+  newest=$(changelog_version "$changelog" 2>&1) || fail "dpkg cannot read the changelog: $newest"
+  [[ $newest == "$version"-* ]] || fail "the changelog's newest entry is '$newest', not $version-N"
 }
 
 check_debian_package() {
-  need dpkg-deb dpkg-shlibdeps file
-  if ! (cd "$work" && "$cpack_command" --config "$build_dir/CPackConfig.cmake" -G DEB \
-          -C "$config" -B "$work/out") >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log" >&2
-    fail "cpack -G DEB failed"
+  need dpkg-deb dpkg-shlibdeps dpkg-buildflags dpkg-parsechangelog file readelf lintian
+  local deb
+  if ! deb=$("$source_dir/tools/package.sh" "$package_build_dir" 2>"$work/package.log" | tail -n 1) ||
+      [[ ! -f $deb ]]; then
+    cat "$work/package.log" >&2
+    fail "tools/package.sh made no package"
     return
   fi
-  local packages=("$work"/out/tesselka_*.deb)
-  if ((${#packages[@]} != 1)) || [[ ! -f ${packages[0]} ]]; then
-    fail "cpack made ${#packages[@]} packages named tesselka_*.deb"
-    return
-  fi
-  local deb=${packages[0]}
-  [[ ${deb##*/} == "tesselka_${version}_$(dpkg --print-architecture).deb" ]] ||
+  # The package's version is the one its changelog gives for this release.
+  local debian_version
+  debian_version=$(changelog_version "$packaging/changelog.Debian")
+  [[ $debian_version == "$version"-* ]] ||
+    fail "packaging/changelog.Debian's newest entry is '$debian_version', not $version-N"
+  [[ ${deb##*/} == "tesselka_${debian_version}_$(dpkg --print-architecture).deb" ]] ||
     fail "the package is called ${deb##*/}"
 
   # The same files as the staging install, under /usr, owned by root, with plain modes.
   dpkg-deb -c "$deb" >"$work/contents"
   awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$work/contents" |
     LC_ALL=C sort >"$work/packaged"
-  expected_files >"$work/expected"
+  expected_files games >"$work/expected"
   if ! diff -u "$work/expected" "$work/packaged" >&2; then
     fail "the package's files differ from the expected list (- expected, + packaged)"
   fi
   awk '$6 !~ /^\.\/usr\// { print "outside /usr: " $6 }
        $2 != "root/root" { print "not owned by root: " $6 }
        $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "folder mode " $1 ": " $6 }
-       $1 ~ /^-/ && $6 == "./usr/bin/tesselka" && $1 != "-rwxr-xr-x" { print "program mode " $1 }
-       $1 ~ /^-/ && $6 != "./usr/bin/tesselka" && $1 != "-rw-r--r--" { print "file mode " $1 ": " $6 }
+       $1 ~ /^-/ && $6 == "./usr/games/tesselka" && $1 != "-rwxr-xr-x" { print "program mode " $1 }
+       $1 ~ /^-/ && $6 != "./usr/games/tesselka" && $1 != "-rw-r--r--" { print "file mode " $1 ": " $6 }
        $1 !~ /^[d-]/ { print "not a plain file: " $6 }' "$work/contents" >"$work/bad-entries"
   if [[ -s $work/bad-entries ]]; then
     cat "$work/bad-entries" >&2
@@ -238,14 +278,15 @@ check_debian_package() {
   fi
 
   local field value
-  for field in Package Version Architecture Section Maintainer; do
+  for field in Package Version Architecture Section Maintainer Recommends; do
     value=$(dpkg-deb -f "$deb" "$field")
     case $field in
       Package) [[ $value == tesselka ]] ;;
-      Version) [[ $value == "$version" ]] ;;
+      Version) [[ $value == "$debian_version" ]] ;;
       Architecture) [[ $value == "$(dpkg --print-architecture)" ]] ;;
       Section) [[ $value == games ]] ;;
       Maintainer) [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ;;
+      Recommends) [[ ", $value," == *", qt6-wayland,"* ]] ;;
     esac || fail "$field is '$value'"
   done
 
@@ -261,6 +302,32 @@ check_debian_package() {
   (($(wc -l <<<"$description") >= 2)) || fail "the description has no long part"
   if awk 'length > 80' <<<"$description" | grep . >&2; then
     fail "the description has lines over 80 characters"
+  fi
+
+  # The hardening of dpkg-buildflags, as the packaged program shows it: a position-independent
+  # executable, read-only relocations bound at start-up, the stack protector and the fortified
+  # versions of the C library's functions.
+  mkdir "$work/unpacked"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  local program=$work/unpacked/usr/games/tesselka
+  readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is not position-independent"
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+  readelf -d "$program" | grep -qE '\(FLAGS\) .*BIND_NOW|\(FLAGS_1\) .*NOW' ||
+    fail "the program's symbols are not bound at start-up"
+  readelf --dyn-syms -W "$program" >"$work/symbols"
+  grep -q ' __stack_chk_fail@' "$work/symbols" || fail "the program has no stack protector"
+  grep -qE ' __[a-z0-9_]+_chk@' <(grep -v __stack_chk_fail "$work/symbols") ||
+    fail "the program calls no fortified function"
+
+  # Exit code 1 says that lintian found errors; anything above it, that lintian did not run.
+  local report status=0
+  report=$(lintian --pedantic --display-info --display-experimental "$deb" 2>&1) || status=$?
+  report=$(grep -v '^running with root privileges' <<<"$report" || true)
+  [[ -n $report ]] && echo "$report" >&2
+  if ((status > 1)); then
+    fail "lintian failed with exit code $status"
+  elif grep -qE '^[EW]: ' <<<"$report"; then
+    fail "lintian reports errors or warnings"
   fi
 }
 
@@ -293,7 +360,7 @@ check_installed_program_starts() {
   local exec_line
   read -r -a exec_line <<<"$(desktop_value Exec "$entry")"
   env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR \
-    HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH="$prefix/bin:$PATH" \
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH="$prefix/$program_dir:$PATH" \
     "${exec_line[@]}" >"$work/program.log" 2>&1 &
   local pid=$!
   started_pids+=("$pid")

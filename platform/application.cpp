@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -26,6 +27,7 @@ namespace {
 std::string gProgramName = "tesselka";
 QString gLeftOut;  // a platform that the session offers but that cannot work, and why
 QtMessageHandler gPreviousHandler = nullptr;
+std::mutex gHeldMessagesLock;  // Qt may report from a thread of its own while the platform comes up
 QList<std::tuple<QtMsgType, std::string, std::string>> gHeldMessages;  // type, category, text
 
 const char* const kPluginCategory = "qt.qpa.plugin";
@@ -53,7 +55,7 @@ QStringList triedPlatforms()
 // Qt's own account of a failed platform start: the plugins it has ("Available platform
 // plugins are: a, b." in its fatal message, no such line when it has none), and for each
 // platform tried, whether it found the plugin and could not bring it up.
-std::string describeFailure(const QString& fatalMessage)
+std::string describePlatformFailure(const QString& fatalMessage)
 {
     QStringList available;
     static const QRegularExpression availableLine(QStringLiteral("Available platform plugins are: ([^\\n]*)\\."));
@@ -80,10 +82,12 @@ std::string describeFailure(const QString& fatalMessage)
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
+        const std::lock_guard lock(gHeldMessagesLock);
         if (message.contains(QLatin1String("no Qt platform plugin could be initialized")))
-            cannotStart(describeFailure(message));
+            cannotStart(describePlatformFailure(message));
         cannotStart(message.section(u'\n', 0, 0).toStdString());
     }
+    const std::lock_guard lock(gHeldMessagesLock);
     gHeldMessages.append({type, context.category ? context.category : "", message.toStdString()});
 }
 
@@ -104,6 +108,7 @@ bool isAboutAnotherPlatform(const std::string& category, const QString& platform
 void releaseStartupMessages()
 {
     qInstallMessageHandler(gPreviousHandler);
+    const std::lock_guard lock(gHeldMessagesLock);
     const QString platform = QGuiApplication::platformName();
     for (const auto& [type, category, text] : std::as_const(gHeldMessages)) {
         if (isAboutAnotherPlatform(category, platform))

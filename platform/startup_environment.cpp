@@ -21,7 +21,7 @@ bool isWayland(const QString& platform)
 
 QString describe(const QString& name, const QByteArray& value)
 {
-    return value.isEmpty() ? name + QLatin1String(" is empty") : name + u'=' + QString::fromLocal8Bit(value);
+    return name + u'=' + QString::fromLocal8Bit(value);
 }
 
 QString whyNotStarted(const QString& platform, bool found, const SessionEnvironment& session,

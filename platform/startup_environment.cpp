@@ -122,12 +122,12 @@ std::optional<double> saneScaleFactor(const QString& text)
     return factor;
 }
 
-ScreenScaleFactors saneScreenScaleFactors(const QString& spec)
+ScreenScaleFactors saneScreenScaleFactors(const QString& factors)
 {
     ScreenScaleFactors result;
     QStringList kept;
     qsizetype placeholders = 0;  // stand-ins for rejected entries at the end of `kept`
-    for (const QString& entry : spec.split(u';')) {
+    for (const QString& entry : factors.split(u';')) {
         // Qt reads the factor after the last '=', so a screen name may hold '=' itself.
         const qsizetype equals = entry.lastIndexOf(u'=');
         const QString factor = equals < 0 ? entry : entry.mid(equals + 1);

@@ -52,6 +52,6 @@ struct ScreenScaleFactors {
     QString kept;
     QStringList rejected;  // the entries taken out, as written
 };
-ScreenScaleFactors saneScreenScaleFactors(const QString& spec);
+ScreenScaleFactors saneScreenScaleFactors(const QString& factors);
 
 }  // namespace platform

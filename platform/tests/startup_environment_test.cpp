@@ -134,7 +134,7 @@ TEST(StartupEnvironment, ScaleFactorInRangeOnly)
 TEST(StartupEnvironment, ScreenScaleFactorsKeepTheirScreens)
 {
     struct Case {
-        const char* spec;
+        const char* factors;
         const char* kept;
         QStringList rejected;
         const char* why;
@@ -153,7 +153,7 @@ TEST(StartupEnvironment, ScreenScaleFactorsKeepTheirScreens)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const platform::ScreenScaleFactors result = platform::saneScreenScaleFactors(QString::fromLatin1(c.spec));
+        const platform::ScreenScaleFactors result = platform::saneScreenScaleFactors(QString::fromLatin1(c.factors));
         EXPECT_EQ(result.kept.toStdString(), c.kept);
         EXPECT_EQ(result.rejected, c.rejected);
     }

@@ -1,12 +1,18 @@
 // platform/application.cpp: the application object and the process set-up around it.
 #include "platform/application.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QMessageBox>
-#include <tuple>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <tuple>
+
+#include "platform/startup_environment.h"
 
 // Desktops that speak X11 or Wayland; Windows and macOS have one windowing system
 // each, which Qt finds by itself.
@@ -19,22 +25,56 @@ namespace platform {
 namespace {
 
 std::string gProgramName = "tesselka";
+QString gLeftOut;  // a platform that the session offers but that cannot work, and why
 QtMessageHandler gPreviousHandler = nullptr;
+std::mutex gHeldMessagesLock;  // Qt may report from a thread of its own while the platform comes up
 QList<std::tuple<QtMsgType, std::string, std::string>> gHeldMessages;  // type, category, text
 
-std::string displayDescription()
+const char* const kPluginCategory = "qt.qpa.plugin";
+
+void say(const std::string& text)
 {
-#if defined(TESSELKA_X11_OR_WAYLAND)
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    if (display.isEmpty() && wayland.isEmpty())
-        return "no display is set (DISPLAY is empty)";
-    std::string text = "the display could not be opened (";
-    text += display.isEmpty() ? "WAYLAND_DISPLAY=" + wayland.toStdString() : "DISPLAY=" + display.toStdString();
-    return text + ")";
-#else
-    return "the windowing system could not be brought up";
-#endif
+    std::fprintf(stderr, "%s: %s\n", gProgramName.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+[[noreturn]] void cannotStart(const std::string& reason)
+{
+    say("cannot start: " + reason);
+    std::_Exit(1);
+}
+
+QStringList triedPlatforms()
+{
+    QStringList names;
+    for (const QString& entry : qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts))
+        names << entry.section(u':', 0, 0).trimmed().toLower();
+    return names;
+}
+
+// Qt's own account of a failed platform start: the plugins it has ("Available platform
+// plugins are: a, b." in its fatal message, no such line when it has none), and for each
+// platform tried, whether it found the plugin and could not bring it up.
+std::string describePlatformFailure(const QString& fatalMessage)
+{
+    QStringList available;
+    static const QRegularExpression availableLine(QStringLiteral("Available platform plugins are: ([^\\n]*)\\."));
+    if (const auto match = availableLine.match(fatalMessage); match.hasMatch())
+        available = match.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    static const QRegularExpression foundLine(QStringLiteral("^Could not load the Qt platform plugin \"([^\"]+)\""));
+    for (const auto& [type, category, text] : std::as_const(gHeldMessages)) {
+        if (category == kPluginCategory) {
+            if (const auto match = foundLine.match(QString::fromStdString(text)); match.hasMatch())
+                available << match.captured(1);
+        }
+    }
+    QStringList notFound;
+    for (const QString& platform : triedPlatforms()) {
+        if (!available.contains(platform, Qt::CaseInsensitive))
+            notFound << platform;
+    }
+    return describeStartFailure(SessionEnvironment::current(), qEnvironmentVariable("QT_QPA_PLATFORM"), notFound,
+                                available, gLeftOut);
 }
 
 // Holds back Qt's messages while the platform comes up: on success they are
@@ -42,17 +82,37 @@ std::string displayDescription()
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot start: %s\n", gProgramName.c_str(), displayDescription().c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
+        const std::lock_guard lock(gHeldMessagesLock);
+        if (message.contains(QLatin1String("no Qt platform plugin could be initialized")))
+            cannotStart(describePlatformFailure(message));
+        cannotStart(message.section(u'\n', 0, 0).toStdString());
     }
+    const std::lock_guard lock(gHeldMessagesLock);
     gHeldMessages.append({type, context.category ? context.category : "", message.toStdString()});
+}
+
+// Qt's complaints about the platforms it tried before the one that came up are no news to
+// a player whose game runs.
+bool isAboutAnotherPlatform(const std::string& category, const QString& platform)
+{
+    if (category == kPluginCategory)
+        return true;
+    for (const char* other : {"xcb", "wayland"}) {
+        const std::string prefix = std::string("qt.qpa.") + other;
+        if (category.rfind(prefix, 0) == 0 && !platform.startsWith(QLatin1String(other)))
+            return true;
+    }
+    return false;
 }
 
 void releaseStartupMessages()
 {
     qInstallMessageHandler(gPreviousHandler);
-    for (const auto& [type, category, text] : gHeldMessages) {
+    const std::lock_guard lock(gHeldMessagesLock);
+    const QString platform = QGuiApplication::platformName();
+    for (const auto& [type, category, text] : std::as_const(gHeldMessages)) {
+        if (isAboutAnotherPlatform(category, platform))
+            continue;
         const QMessageLogContext context(nullptr, 0, nullptr, category.c_str());
         if (gPreviousHandler)
             gPreviousHandler(type, context, QString::fromStdString(text));
@@ -62,22 +122,100 @@ void releaseStartupMessages()
     gHeldMessages.clear();
 }
 
+// Qt's scaling from the environment, kept to factors that leave the window usable; Qt
+// itself takes any positive number and shows a window of a few pixels or of gigabytes.
+void keepScaleFactorsSane()
+{
+    const QString range = QStringLiteral("a scale factor is a number from %1 to %2")
+                              .arg(kMinScaleFactor)
+                              .arg(kMaxScaleFactor);
+    if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+        !factor.isEmpty() && !saneScaleFactor(factor)) {
+        say(QStringLiteral("ignoring QT_SCALE_FACTOR=%1: %2").arg(factor, range).toStdString());
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    const QString screens = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
+    const ScreenScaleFactors sane = saneScreenScaleFactors(screens);
+    if (sane.rejected.isEmpty())
+        return;
+    say(QStringLiteral("ignoring %1 in QT_SCREEN_SCALE_FACTORS=%2: %3")
+            .arg(u'"' + sane.rejected.join(QLatin1String("\", \"")) + u'"', screens, range)
+            .toStdString());
+    if (sane.kept.isEmpty())
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    else
+        qputenv("QT_SCREEN_SCALE_FACTORS", sane.kept.toLocal8Bit());
+}
+
 }  // namespace
+
+// With no window manager, another program can destroy the main window's X11 window
+// (xdotool windowclose does); Qt raises no event for that and would run on without a window.
+// Codes and layouts are those of the X11 protocol, which xcb hands over unchanged.
+class Application::DestroyedWindowWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyedWindowWatch(Application& application) : application_(application) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        switch (bytes[0] & 0x7f) {  // the high bit marks an event sent by another client
+        case kError:
+            // Qt goes on drawing into the window it believes in; each request fails.
+            return destroyed_ != 0 && word(bytes + 4) == destroyed_;
+        case kDestroyNotify: {
+            const WId main = application_.mainWindow_ ? application_.mainWindow_->internalWinId() : 0;
+            if (main != 0 && word(bytes + 8) == main && destroyed_ == 0) {
+                destroyed_ = word(bytes + 8);
+                application_.mainWindowDestroyed();
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static constexpr unsigned kError = 0;
+    static constexpr unsigned kDestroyNotify = 17;
+
+    static quint32 word(const unsigned char* at)
+    {
+        quint32 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+
+    Application& application_;
+    quint32 destroyed_ = 0;
+};
 
 void prepareStartup(const char* programName)
 {
     if (programName && *programName)
         gProgramName = programName;
+    keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const PlatformChoice choice = choosePlatforms(SessionEnvironment::current());
+        if (choice.platforms.isEmpty())
+            cannotStart(choice.leftOut.toStdString());
+        gLeftOut = choice.leftOut;
+        qputenv("QT_QPA_PLATFORM", choice.platforms.join(u';').toLocal8Bit());
+    }
 #endif
     gPreviousHandler = qInstallMessageHandler(startupMessageHandler);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), destroyedWindowWatch_(std::make_unique<DestroyedWindowWatch>(*this))
 {
     releaseStartupMessages();
+    if (platformName() == QLatin1String("xcb"))
+        installNativeEventFilter(destroyedWindowWatch_.get());
 }
 
 Application::~Application() = default;
@@ -90,6 +228,14 @@ void Application::registerWindow(QWidget& window)
     } else {
         window.setAttribute(Qt::WA_QuitOnClose, false);
     }
+}
+
+void Application::mainWindowDestroyed()
+{
+    // As when the display goes away: the game cannot go on and ends with exit code 1. Every
+    // loop ends, an open question or dialog included; nothing more is asked.
+    say("the main window was destroyed by another program; the game ends");
+    exit(1);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -3,20 +3,26 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <memory>
 
 namespace platform {
 
 // Run before the application object exists. On X11 and Wayland desktops where
-// the player has chosen no Qt platform, prefers X11 (XWayland under Wayland),
-// since the game places its windows by screen position; elsewhere Qt's own
-// platform is used. A failure to bring the platform up then ends the
-// process with one line on standard error and exit code 1, instead of an abort.
+// the player has chosen no Qt platform, tries only what the session offers: X11
+// where DISPLAY is set, Wayland where WAYLAND_DISPLAY is, X11 first when both are
+// (XWayland under Wayland), since the game places its windows by screen position;
+// elsewhere Qt's own platform is used. A failure to bring the platform up then
+// ends the process with one line on standard error that names the cause, and
+// exit code 1, instead of an abort. On every system a scale factor from the
+// environment outside 0.25 to 8 is ignored, with one line saying so.
 void prepareStartup(const char* programName);
 
 // The one application object. The first window registered becomes the main
 // window for the whole run; closing it ends the event loop, closing any other
-// window never does. An error thrown inside an event handler is shown in an
-// error box and the event loop goes on.
+// window never does. Should another program destroy the main window's native
+// window, the event loop ends with exit code 1, as when the display goes away.
+// An error thrown inside an event handler is shown in an error box and the
+// event loop goes on.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -31,7 +37,12 @@ public:
     static void showError(const QString& message);
 
 private:
+    class DestroyedWindowWatch;
+
+    void mainWindowDestroyed();
+
     QPointer<QWidget> mainWindow_;
+    std::unique_ptr<DestroyedWindowWatch> destroyedWindowWatch_;
 };
 
 }  // namespace platform

@@ -107,8 +107,17 @@ QMargins expectedFrame(const QWindow& window)
     return {};
 }
 
+// Wayland gives a program no say over where its windows stand: the compositor places them,
+// and asking for a place only sends requests that it never grants.
+bool platformPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void placeFrameAt(QWidget& window, const FrameTarget& target)
 {
+    if (!platformPlacesWindows())
+        return;
     window.winId();  // a native window, so that its frame can be placed
     delete window.findChild<QObject*>(kCorrectionName, Qt::FindDirectChildrenOnly);
     QWindow* handle = window.windowHandle();

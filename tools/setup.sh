@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox xdotool x11-utils imagemagick valgrind
+  qt6-wayland weston
   desktop-file-utils appstream dpkg-dev file python3
   lintian man-db
 )

@@ -238,6 +238,7 @@ class Session:
                             help="run a Windows build of the game with this wine64 loader")
         parser.add_argument("--zip", default=None, help="the Windows build's zip")
         parser.add_argument("--installer", default=None, help="the Windows build's installer")
+        parser.add_argument("--xcb-plugin", default=None, help="Qt's X11 platform plugin, as the game loads it")
         self.args = parser.parse_args()
         self.name = name
         self.exe = os.path.abspath(self.args.exe)
@@ -253,6 +254,8 @@ class Session:
         self._known = None
         self.processes = []        # (name, Popen, log path)
         self.display = None
+        self.window_manager = False  # openbox runs on the display
+        self.wayland = None          # the socket name of the session's Weston, once started
         self.app = None
         self.main = None
         self._last_click = (None, 0.0)
@@ -307,7 +310,9 @@ class Session:
 
     # -- display and window manager -------------------------------------------------------
 
-    def start_display(self):
+    def start_display(self, window_manager=True):
+        """Starts the private X server, and openbox on it unless `window_manager` is false (a
+        bare display, as a kiosk or a session whose window manager died has it)."""
         require_tools()
         read_end, write_end = os.pipe()
         proc = self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -332,14 +337,78 @@ class Session:
             raise HarnessError("Xvfb gave no display number")
         self.display = ":" + number.strip().decode()
         self.note("display %s" % self.display)
+        if window_manager:
+            self.start_window_manager()
 
+    def start_window_manager(self):
         self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
                                 os.path.join(HERE, "openbox-rc.xml")], env=self.base_env())
         self.wait_until(self._wm_ready, 20, "openbox to manage the screen")
+        self.window_manager = True
 
     def _wm_ready(self):
         out = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", check=False)
         return "window id #" in out and "_NET_FRAME_EXTENTS" in out
+
+    # -- Wayland ----------------------------------------------------------------------------
+
+    def start_weston(self, timeout=20):
+        """Starts a headless Weston compositor (no screen, no input) with its socket in the
+        session's private runtime folder; returns the socket's name, as WAYLAND_DISPLAY takes it."""
+        if shutil.which("weston") is None:
+            raise HarnessError("missing tool: weston (tools/setup.sh installs it)")
+        name = "wayland-e2e"
+        path = os.path.join(self.base_env()["XDG_RUNTIME_DIR"], name)
+        self._spawn("weston", ["weston", "--backend=headless-backend.so", "--socket=" + name, "--no-config",
+                               "--idle-time=0", "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1]],
+                    env=self.base_env())
+
+        def listening():
+            import socket
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+                try:
+                    probe.connect(path)
+                    return True
+                except OSError:
+                    return False
+
+        self.wait_until(listening, timeout, "Weston to listen on %s" % path)
+        self.wayland = name
+        self.note("Weston listens on %s" % path)
+        return name
+
+    def wayland_env(self, x11_display=None):
+        """The environment of a Wayland session: WAYLAND_DISPLAY set, DISPLAY only when given
+        (XWayland's display, or a dead one)."""
+        env = self.base_env()
+        env.pop("DISPLAY", None)
+        if x11_display is not None:
+            env["DISPLAY"] = x11_display
+        env["WAYLAND_DISPLAY"] = self.wayland
+        return env
+
+    def start_process(self, name, argv, env):
+        """Starts a program of the session without waiting for anything (the game on Wayland,
+        where the harness sees no window); its output goes to the log `name`."""
+        return self._spawn(name, argv, env=env)
+
+    def stop_process(self, proc, timeout=10):
+        """Ends one of the session's processes (SIGTERM) and waits for it to be gone."""
+        if proc.poll() is None:
+            proc.terminate()
+        try:
+            proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(5)
+
+    def log_of(self, proc):
+        """What a process started by the session has written on stdout and stderr so far."""
+        for _, p, path in self.processes:
+            if p is proc:
+                with open(path, "rb") as f:
+                    return f.read().decode(errors="replace")
+        raise HarnessError("no log for process %s" % proc.pid)
 
     # -- the game ---------------------------------------------------------------------------
 
@@ -407,18 +476,20 @@ class Session:
 
     # -- the game ---------------------------------------------------------------------------
 
-    def start_game(self, wrapper=(), timeout=20, exe=None):
-        """Starts the game and waits for its main window to show; returns the main Window."""
+    def start_game(self, wrapper=(), timeout=20, exe=None, env=None, name="tesselka"):
+        """Starts the game and waits for its main window to show; returns the main Window.
+        `name` names its log."""
         if self.display is None:
             self.start_display()
         argv = list(wrapper) + [exe or self.exe]
         if self.wine:
             self.prepare_wine()
             argv = [self.wine] + argv
-        self.app = self._spawn("tesselka", argv, env=self.base_env())
+        self.app = self._spawn(name, argv, env=env or self.base_env())
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
-        # The window manager focuses a new window on its own; wait for it, so that keys go there.
-        self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to be focused")
+        if self.window_manager:
+            # The window manager focuses a new window on its own; wait for it, so that keys go there.
+            self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to be focused")
         self.wait_until(self._board_drawn, timeout, "the main window to be drawn")
         return self.main
 
@@ -950,8 +1021,9 @@ def send_delete_window(display, wid):
         xlib.XCloseDisplay(dpy)
 
 
-def run(name, scenario, description="", display=True):
-    """Runs `scenario(session)` and exits with 0 when every check passed, 1 otherwise."""
+def run(name, scenario, description="", display=True, window_manager=True):
+    """Runs `scenario(session)` and exits with 0 when every check passed, 1 otherwise. With
+    `display` the session's X server is started first, under openbox if `window_manager`."""
     session = Session(name, description)
 
     def stop(signum, frame):
@@ -963,7 +1035,7 @@ def run(name, scenario, description="", display=True):
     started = time.monotonic()
     try:
         if display:
-            session.start_display()
+            session.start_display(window_manager)
         scenario(session)
     except Failure as failure:
         if not session.failures or session.failures[-1][0] != str(failure):

@@ -61,7 +61,8 @@ bool fitsAllocationLimit(QSize size, QImage::Format format)
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     if (limit == 0)
         return true;
-    const int bits = format == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
     return qint64(size.width()) * size.height() <= limit / (bits / 8);
 }
 

@@ -51,9 +51,9 @@ struct DroppedPicture {
 
 // The local path of the file a drag carries when it may be dropped as a
 // picture: exactly one URL, a local file and not a folder, whose name has the
-// extension of an image kind that Qt's plugins read here. Decides by the name
-// alone and reads nothing of the file, so it is cheap enough for every drag
-// event; readDroppedPicture() has the last word.
+// extension of an image kind that Qt's plugins read here. Looks at the name
+// and at whether it is a folder, and reads nothing of the file, so it is cheap
+// enough for every drag event; readDroppedPicture() has the last word.
 [[nodiscard]] std::optional<QString> droppablePicturePath(const QList<QUrl>& urls);
 [[nodiscard]] std::optional<QString> droppablePicturePath(const QMimeData& data);
 

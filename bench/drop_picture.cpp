@@ -1,4 +1,4 @@
-// bench/drop_picture.cpp: a dropped 6000 x 4000 JPEG read into tile pieces, timed beside a plain QImage load, and its memory.
+// bench/drop_picture.cpp: a dropped 6000 x 4000 JPEG cut into pieces, timed beside a plain QImage load; its memory.
 //
 //   tesselka_drop_bench [--rounds N] [--calls N] [--fixed-mmap-threshold]
 //

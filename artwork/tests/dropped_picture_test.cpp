@@ -1,4 +1,4 @@
-// artwork/tests/dropped_picture_test.cpp: a player's own picture file read, covered, turned and cut, and bad files refused.
+// artwork/tests/dropped_picture_test.cpp: a player's picture file covered, turned and cut; bad files refused.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,6 @@
 #include <QTransform>
 #include <QtEndian>
 #include <array>
-#include <functional>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -185,7 +184,8 @@ QByteArray pngClaiming(QSize size)
     qToBigEndian(quint32(size.height()), header.data() + 4);
     header[8] = 8;  // bits per sample
     header[9] = 2;  // RGB
-    const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);  // qCompress adds a length before the zlib stream
+    // One row of a picture 64 wide; qCompress puts a length before the zlib stream.
+    const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
            + pngChunk("IEND", {});
 }
@@ -275,8 +275,10 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
     const QByteArray xcf = QByteArray("gimp xcf v011\0", 14) + QByteArray(64, '\0');
 
     QTest::newRow("text under a picture's name") << QStringLiteral("beleška.png") << Fixture::File
-                                                  << QByteArray("Ovo nije slika, samo tekst.\n") << DropRefusal::NotAPicture;
-    QTest::newRow("empty file") << QStringLiteral("prazna.jpg") << Fixture::File << QByteArray() << DropRefusal::NotAPicture;
+                                                  << QByteArray("Ovo nije slika, samo tekst.\n")
+                                                  << DropRefusal::NotAPicture;
+    QTest::newRow("empty file") << QStringLiteral("prazna.jpg") << Fixture::File << QByteArray()
+                                << DropRefusal::NotAPicture;
     QTest::newRow("PNG cut short") << QStringLiteral("slika.png") << Fixture::File << png.left(png.size() * 6 / 10)
                                    << DropRefusal::Damaged;
     QTest::newRow("PNG cut inside its header") << QStringLiteral("slika.png") << Fixture::File << png.left(20)
@@ -401,7 +403,8 @@ void DroppedPictureTest::pictureCoversTheBoardCentredAndCropped_data()
     };
     for (const Shape& shape : shapes)
         for (const qreal ratio : {1.0, 1.25, 2.0})
-            QTest::addRow("%s at %gx", shape.name, ratio) << shape.size << shape.kept << QByteArray(shape.format) << ratio;
+            QTest::addRow("%s at %gx", shape.name, ratio)
+                << shape.size << shape.kept << QByteArray(shape.format) << ratio;
 }
 
 void DroppedPictureTest::pictureCoversTheBoardCentredAndCropped()

@@ -36,19 +36,6 @@ QImage scaledPicture(const PictureFile& file, qreal devicePixelRatio)
     return picture;
 }
 
-Pieces cut(const QImage& whole, qreal devicePixelRatio)
-{
-    const int side = devicePieceSize(devicePixelRatio);
-    Pieces result;
-    for (int number = 1; number <= kPieceCount; ++number) {
-        const QRect square(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns), side, side);
-        QPixmap piece = QPixmap::fromImage(whole.copy(square));
-        piece.setDevicePixelRatio(devicePixelRatio);
-        result[number - 1] = std::move(piece);
-    }
-    return result;
-}
-
 QImage assembled(const Pieces& set, qreal devicePixelRatio)
 {
     const int side = devicePieceSize(devicePixelRatio);
@@ -83,6 +70,19 @@ int devicePieceSize(qreal devicePixelRatio)
     return int(std::ceil(kPieceSize * devicePixelRatio - 1e-6));
 }
 
+Pieces cutPieces(const QImage& whole, qreal devicePixelRatio)
+{
+    const int side = devicePieceSize(devicePixelRatio);
+    Pieces result;
+    for (int number = 1; number <= kPieceCount; ++number) {
+        const QRect square(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns), side, side);
+        QPixmap piece = QPixmap::fromImage(whole.copy(square));
+        piece.setDevicePixelRatio(devicePixelRatio);
+        result[number - 1] = std::move(piece);
+    }
+    return result;
+}
+
 void verifyPictures()
 {
     checkPictureFile(photographFile());
@@ -107,11 +107,11 @@ Pieces pieces(PictureSet set, qreal devicePixelRatio)
     if (set == PictureSet::Numbers) {
         auto found = numbers.find(devicePixelRatio);
         if (found == numbers.end())
-            found = numbers.emplace(devicePixelRatio, cut(numbersPicture(devicePixelRatio), devicePixelRatio)).first;
+            found = numbers.emplace(devicePixelRatio, cutPieces(numbersPicture(devicePixelRatio), devicePixelRatio)).first;
         return found->second;
     }
     if (!picture || picture->set != set || picture->ratio != devicePixelRatio)
-        picture = Cut{set, devicePixelRatio, cut(wholePicture(set, devicePixelRatio), devicePixelRatio)};
+        picture = Cut{set, devicePixelRatio, cutPieces(wholePicture(set, devicePixelRatio), devicePixelRatio)};
     return picture->pieces;
 }
 

@@ -32,6 +32,11 @@ public:
 // logical pixel is lost at ratios such as 1.25 or 1.33.
 [[nodiscard]] int devicePieceSize(qreal devicePixelRatio);
 
+// Cuts a picture of 8 x 6 squares of devicePieceSize(ratio) device pixels
+// (its device pixel ratio is not looked at) into its 48 pieces: piece N is the
+// square at column (N - 1) mod 8, row (N - 1) div 8, with the given ratio.
+[[nodiscard]] Pieces cutPieces(const QImage& whole, qreal devicePixelRatio);
+
 // Reads only the picture files' headers, so it is cheap enough for start-up;
 // throws PictureLoadError naming the first picture that is not as expected.
 void verifyPictures();

@@ -4,9 +4,11 @@
 #   bench/run.sh [--rounds N] [-- extra tesselka_bench arguments]
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
-# platform), then start-up time and resident memory on a display server of
-# its own (bench/startup.py), with a step-by-step account of the start-up
-# (timed, and counted by callgrind). Nothing here is part of the tests.
+# platform), then a dropped photograph beside a plain load of it, time and
+# memory (bench/drop_picture.cpp), then start-up time and resident memory on
+# a display server of its own (bench/startup.py), with a step-by-step account
+# of the start-up (timed, and counted by callgrind). Nothing here is part of
+# the tests.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,13 +34,20 @@ if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok 
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTESSELKA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections
+cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench
 
 echo
 echo "## In-process (Google Benchmark, QT_QPA_PLATFORM=offscreen)"
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_bench" \
   --benchmark_out="$build/in_process.json" --benchmark_out_format=json "${bench_args[@]}"
+
+echo
+echo "## A dropped picture: a 6000 x 4000 JPEG read into pieces, beside a plain QImage load"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_drop_bench"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_drop_bench" --rounds 0 --fixed-mmap-threshold
 
 echo
 echo "## Start-up and memory"

@@ -1,0 +1,566 @@
+// artwork/tests/dropped_picture_test.cpp: a player's picture file covered, turned and cut; bad files refused.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTransform>
+#include <QtEndian>
+#include <array>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "artwork/dropped_picture.h"
+
+using artwork::DropRefusal;
+
+Q_DECLARE_METATYPE(DropRefusal)
+
+namespace {
+
+// Colours far enough apart that a lossy JPEG keeps them apart.
+const QColor kTopLeft(0, 170, 0);
+const QColor kTopRight(0, 0, 200);
+const QColor kBottomLeft(230, 230, 230);
+const QColor kBottomRight(160, 0, 160);
+const QColor kCroppedAway(255, 140, 0);
+constexpr int kTolerance = 48;
+
+QByteArray encoded(const QImage& image, const char* format, int quality = 95, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot write a %s fixture: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// A picture of `size` in kCroppedAway with `kept` split into four quadrants of
+// the four colours: what covering the board should keep of it, laid out so
+// that any other choice shows.
+QImage quadrantPicture(QSize size, QRect kept, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage picture(size, format);
+    picture.fill(kCroppedAway);
+    QPainter painter(&picture);
+    const int midX = kept.x() + kept.width() / 2, midY = kept.y() + kept.height() / 2;
+    painter.fillRect(QRect(QPoint(kept.left(), kept.top()), QPoint(midX - 1, midY - 1)), kTopLeft);
+    painter.fillRect(QRect(QPoint(midX, kept.top()), QPoint(kept.right(), midY - 1)), kTopRight);
+    painter.fillRect(QRect(QPoint(kept.left(), midY), QPoint(midX - 1, kept.bottom())), kBottomLeft);
+    painter.fillRect(QRect(QPoint(midX, midY), kept.bottomRight()), kBottomRight);
+    return picture;
+}
+
+bool near(QRgb a, const QColor& b)
+{
+    return qAbs(qRed(a) - b.red()) <= kTolerance && qAbs(qGreen(a) - b.green()) <= kTolerance
+           && qAbs(qBlue(a) - b.blue()) <= kTolerance;
+}
+
+QString describe(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+// Checks that the pieces are whole and together show the four quadrants,
+// `colours` clockwise from top left, filling the board; samples each piece
+// near its corners and at its centre, clear of the blur of scaling.
+void expectQuadrants(const artwork::DroppedPicture& dropped, qreal ratio,
+                     const std::array<QColor, 4>& colours = {kTopLeft, kTopRight, kBottomRight, kBottomLeft})
+{
+    QVERIFY2(dropped.pieces, qPrintable(dropped.message()));
+    QVERIFY(!dropped.refusal);
+    const int side = artwork::devicePieceSize(ratio);
+    const int inset = std::max(4, side / 10);
+    for (int number = 1; number <= 48; ++number) {
+        const QPixmap& piece = (*dropped.pieces)[number - 1];
+        QCOMPARE(piece.size(), QSize(side, side));
+        QCOMPARE(piece.devicePixelRatio(), ratio);
+        const QImage image = piece.toImage();
+        const QPoint corner(side * ((number - 1) % 8), side * ((number - 1) / 8));  // on the board, device pixels
+        for (const QPoint at : {QPoint(inset, inset), QPoint(side - 1 - inset, inset), QPoint(inset, side - 1 - inset),
+                                QPoint(side - 1 - inset, side - 1 - inset), QPoint(side / 2, side / 2)}) {
+            const QPoint board = corner + at;
+            const bool right = board.x() >= 4 * side, bottom = board.y() >= 3 * side;
+            const QColor& expected = colours[bottom ? (right ? 2 : 3) : (right ? 1 : 0)];
+            const QRgb seen = image.pixel(at);
+            QVERIFY2(near(seen, expected), qPrintable(QStringLiteral("at %6x, piece %1 at (%2, %3): %4, not %5")
+                                                          .arg(number)
+                                                          .arg(at.x())
+                                                          .arg(at.y())
+                                                          .arg(describe(seen), describe(expected.rgb()))
+                                                          .arg(ratio)));
+        }
+    }
+}
+
+// A GIF of `image` in at most eight colours. Qt writes no GIF, so this one is
+// made here, with LZW codes kept at four bits by a clear code before the table
+// can grow: larger than a real encoder's output, and as valid.
+QByteArray gif(const QImage& image)
+{
+    QList<QRgb> palette;
+    QByteArray out("GIF89a", 6);
+    const auto le16 = [&](int v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    QByteArray codes;  // pixel indices, a clear code (8) before every four, an end code (9) at the end
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) | 0xFF000000;
+            qsizetype index = palette.indexOf(c);
+            if (index < 0) {
+                index = palette.size();
+                palette.append(c);
+            }
+            if (palette.size() > 8)
+                qFatal("a GIF fixture needs more than 8 colours");
+            if ((y * image.width() + x) % 4 == 0)
+                codes.append(char(8));
+            codes.append(char(index));
+        }
+    }
+    codes.append(char(9));
+    le16(image.width());
+    le16(image.height());
+    out.append(char(0xF2)).append('\0').append('\0');  // an 8-colour table follows
+    for (int i = 0; i < 8; ++i) {
+        const QRgb c = palette.value(i);
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    out.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(image.width());
+    le16(image.height());
+    out.append('\0').append(char(3));  // no local table; 3-bit pixels, so 4-bit codes
+    QByteArray packed;
+    for (qsizetype i = 0; i < codes.size(); i += 2)
+        packed.append(char(codes[i] | (i + 1 < codes.size() ? codes[i + 1] << 4 : 0)));
+    for (qsizetype i = 0; i < packed.size(); i += 255) {
+        const QByteArray block = packed.mid(i, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append('\0').append(char(0x3B));
+    return out;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& payload)
+{
+    const QByteArray body = QByteArray(type, 4) + payload;
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(payload.size()), chunk.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A valid PNG of a few hundred bytes whose header claims `size`: a
+// decompression bomb, in so far as a reader believes its header.
+QByteArray pngClaiming(QSize size)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB
+    // One row of a picture 64 wide; qCompress puts a length before the zlib stream.
+    const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
+           + pngChunk("IEND", {});
+}
+
+// A small JPEG whose frame header claims `size`.
+QByteArray jpegClaiming(QSize size)
+{
+    QByteArray jpeg = encoded(quadrantPicture({64, 48}, {0, 0, 64, 48}), "jpeg");
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    qToBigEndian(quint16(size.height()), jpeg.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+// The JPEG with an Exif block whose orientation tag holds `orientation` (1 to 8),
+// placed right after the start-of-image marker as cameras place it.
+QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation)
+{
+    QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);  // big-endian, first directory at 8
+    QByteArray entry(2 + 12 + 4, '\0');
+    qToBigEndian(quint16(1), entry.data());          // one entry
+    qToBigEndian(quint16(0x0112), entry.data() + 2);  // Orientation
+    qToBigEndian(quint16(3), entry.data() + 4);       // SHORT
+    qToBigEndian(quint32(1), entry.data() + 6);       // one value
+    qToBigEndian(orientation, entry.data() + 10);     // no next directory: the last 4 bytes stay 0
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff + entry;
+    QByteArray segment("\xFF\xE1\0\0", 4);
+    qToBigEndian(quint16(exif.size() + 2), segment.data() + 2);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+enum class Fixture { File, Folder, Nothing, LinkToNothing, Unreadable };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+class DroppedPictureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void badFilesAreRefusedWithTheirReason_data();
+    void badFilesAreRefusedWithTheirReason();
+    void everyKindQtReadsIsRead_data();
+    void everyKindQtReadsIsRead();
+    void pictureCoversTheBoardCentredAndCropped_data();
+    void pictureCoversTheBoardCentredAndCropped();
+    void boardSizedPictureIsCutPixelForPixel_data();
+    void boardSizedPictureIsCutPixelForPixel();
+    void orientationTagIsHonoured_data();
+    void orientationTagIsHonoured();
+    void pathWithSpacesAndNonAsciiLettersWorks();
+    void dragIsAcceptedForOneLocalPicture_data();
+    void dragIsAcceptedForOneLocalPicture();
+    void dragLooksAtTheUrlsOfTheMimeData();
+};
+
+void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DropRefusal>("expected");
+
+    const QImage picture = quadrantPicture({640, 480}, {0, 0, 640, 480});
+    const QByteArray png = encoded(picture, "png");
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    const QByteArray progressive = encoded(picture, "jpeg", 95, true);
+    // A GIMP picture: a picture by its content, of a kind no plugin here reads.
+    const QByteArray xcf = QByteArray("gimp xcf v011\0", 14) + QByteArray(64, '\0');
+
+    QTest::newRow("text under a picture's name") << QStringLiteral("beleška.png") << Fixture::File
+                                                  << QByteArray("Ovo nije slika, samo tekst.\n")
+                                                  << DropRefusal::NotAPicture;
+    QTest::newRow("empty file") << QStringLiteral("prazna.jpg") << Fixture::File << QByteArray()
+                                << DropRefusal::NotAPicture;
+    QTest::newRow("PNG cut short") << QStringLiteral("slika.png") << Fixture::File << png.left(png.size() * 6 / 10)
+                                   << DropRefusal::Damaged;
+    QTest::newRow("PNG cut inside its header") << QStringLiteral("slika.png") << Fixture::File << png.left(20)
+                                               << DropRefusal::Damaged;
+    QTest::newRow("JPEG cut short") << QStringLiteral("foto.jpg") << Fixture::File << jpeg.left(jpeg.size() * 6 / 10)
+                                    << DropRefusal::Damaged;
+    QTest::newRow("progressive JPEG cut short")
+        << QStringLiteral("foto.jpg") << Fixture::File << progressive.left(progressive.size() * 9 / 10)
+        << DropRefusal::Damaged;
+    QTest::newRow("PNG claiming 50000 x 50000 pixels")
+        << QStringLiteral("bomba.png") << Fixture::File << pngClaiming({50000, 50000}) << DropRefusal::TooLarge;
+    QTest::newRow("JPEG claiming 60000 x 60000 pixels")
+        << QStringLiteral("bomba.jpg") << Fixture::File << jpegClaiming({60000, 60000}) << DropRefusal::TooLarge;
+    QTest::newRow("picture of a kind no plugin reads")
+        << QStringLiteral("slika.xcf") << Fixture::File << xcf << DropRefusal::UnsupportedKind;
+    QTest::newRow("folder") << QStringLiteral("moje slike") << Fixture::Folder << QByteArray() << DropRefusal::Folder;
+    QTest::newRow("folder under a picture's name")
+        << QStringLiteral("slike.png") << Fixture::Folder << QByteArray() << DropRefusal::Folder;
+    QTest::newRow("missing file") << QStringLiteral("nestala.png") << Fixture::Nothing << QByteArray()
+                                  << DropRefusal::Missing;
+    QTest::newRow("link to nothing") << QStringLiteral("veza.png") << Fixture::LinkToNothing << QByteArray()
+                                     << DropRefusal::Missing;
+    QTest::newRow("unreadable file") << QStringLiteral("zaključana.png") << Fixture::Unreadable << png
+                                     << DropRefusal::Unreadable;
+}
+
+void DroppedPictureTest::badFilesAreRefusedWithTheirReason()
+{
+    QFETCH(QString, name);
+    QFETCH(Fixture, fixture);
+    QFETCH(QByteArray, bytes);
+    QFETCH(DropRefusal, expected);
+    if (expected == DropRefusal::UnsupportedKind && QImageReader::supportedImageFormats().contains("xcf"))
+        QSKIP("a plugin here reads GIMP pictures, so there is no unreadable kind to try");
+    if (fixture == Fixture::Unreadable && runningAsRoot())
+        QSKIP("running as root, which reads every file: the unreadable file cannot be tried");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drop/") + name);
+    QDir().mkpath(dir.filePath(QStringLiteral("drop")));
+    switch (fixture) {
+    case Fixture::File: write(path, bytes); break;
+    case Fixture::Folder: QVERIFY(QDir().mkpath(path)); break;
+    case Fixture::Nothing: break;
+    case Fixture::LinkToNothing: QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.png")), path)); break;
+    case Fixture::Unreadable:
+        write(path, bytes);
+        QVERIFY(QFile::setPermissions(path, {}));
+        break;
+    }
+
+    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(path, 1);
+    QVERIFY(!dropped.pieces);
+    QCOMPARE(dropped.refusal, std::optional(expected));
+    QCOMPARE(dropped.fileName, name);
+    QCOMPARE(dropped.message(), name + QStringLiteral(": ") + artwork::refusalText(expected));
+}
+
+void DroppedPictureTest::everyKindQtReadsIsRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("background");  // what a transparent picture lies on
+
+    const QImage picture = quadrantPicture({640, 480}, {0, 0, 640, 480});
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    QImage seeThrough = quadrantPicture({640, 480}, {0, 0, 640, 480}, QImage::Format_ARGB32);
+    {
+        QPainter painter(&seeThrough);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, 320, 240), Qt::transparent);  // the top-left quadrant
+    }
+
+    QTest::newRow("PNG") << QStringLiteral("slika.png") << encoded(picture, "png") << kTopLeft;
+    QTest::newRow("JPEG") << QStringLiteral("foto.jpg") << jpeg << kTopLeft;
+    QTest::newRow("progressive JPEG") << QStringLiteral("foto.jpeg") << encoded(picture, "jpeg", 95, true) << kTopLeft;
+    // As a phone's "motion photo" carries its video behind the picture.
+    QTest::newRow("JPEG with data after its end") << QStringLiteral("pokret.jpg") << jpeg + QByteArray(100000, '\x5A')
+                                                  << kTopLeft;
+    QTest::newRow("BMP") << QStringLiteral("slika.bmp") << encoded(picture, "bmp") << kTopLeft;
+    QTest::newRow("GIF") << QStringLiteral("slika.gif") << gif(quadrantPicture({160, 120}, {0, 0, 160, 120}))
+                         << kTopLeft;
+    QTest::newRow("PNG under a JPEG's name") << QStringLiteral("pogrešno.jpg") << encoded(picture, "png") << kTopLeft;
+    QTest::newRow("transparent PNG") << QStringLiteral("providna.png") << encoded(seeThrough, "png")
+                                     << QColor(Qt::white);
+}
+
+void DroppedPictureTest::everyKindQtReadsIsRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, background);
+    QTemporaryDir dir;
+    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(write(dir.filePath(name), bytes), 1);
+    QCOMPARE(dropped.fileName, name);
+    QVERIFY(dropped.message().isEmpty());
+    expectQuadrants(dropped, 1, {background, kTopRight, kBottomRight, kBottomLeft});
+}
+
+void DroppedPictureTest::pictureCoversTheBoardCentredAndCropped_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("kept");  // what covering 4:3 keeps of the picture
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<qreal>("ratio");
+
+    struct Shape {
+        const char* name;
+        QSize size;
+        QRect kept;
+        const char* format;
+    };
+    const Shape shapes[] = {
+        {"wide PNG", {1920, 720}, {480, 0, 960, 720}, "png"},
+        {"tall PNG", {360, 480}, {0, 105, 360, 270}, "png"},
+        {"4:3 PNG", {640, 480}, {0, 0, 640, 480}, "png"},
+        {"small 4:3 PNG, made larger", {240, 180}, {0, 0, 240, 180}, "png"},
+        // Large enough for the JPEG reader to decode at a fraction of the size.
+        {"wide JPEG", {3000, 2000}, {167, 0, 2666, 2000}, "jpeg"},
+        {"tall JPEG", {1500, 2000}, {0, 438, 1500, 1124}, "jpeg"},
+        {"4:3 JPEG", {4000, 3000}, {0, 0, 4000, 3000}, "jpeg"},
+    };
+    for (const Shape& shape : shapes)
+        for (const qreal ratio : {1.0, 1.25, 2.0})
+            QTest::addRow("%s at %gx", shape.name, ratio)
+                << shape.size << shape.kept << QByteArray(shape.format) << ratio;
+}
+
+void DroppedPictureTest::pictureCoversTheBoardCentredAndCropped()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, kept);
+    QFETCH(QByteArray, format);
+    QFETCH(qreal, ratio);
+    QTemporaryDir dir;
+    const QString path = write(dir.filePath(QStringLiteral("slika.") + format),
+                               encoded(quadrantPicture(size, kept), format.constData()));
+    expectQuadrants(artwork::readDroppedPicture(path, ratio), ratio);
+}
+
+void DroppedPictureTest::boardSizedPictureIsCutPixelForPixel_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("480 x 360 at 1x") << 1.0;
+    QTest::newRow("960 x 720 at 2x: cut from the source, not from 480 x 360") << 2.0;
+}
+
+void DroppedPictureTest::boardSizedPictureIsCutPixelForPixel()
+{
+    QFETCH(qreal, ratio);
+    const int side = artwork::devicePieceSize(ratio);
+    QImage source(8 * side, 6 * side, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)  // neighbours differ, so any scaling or shift shows
+            source.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 13 ^ y * 29) & 255, (x + y) & 1 ? 255 : 0));
+    QTemporaryDir dir;
+    const auto dropped =
+        artwork::readDroppedPicture(write(dir.filePath(QStringLiteral("tačno.png")), encoded(source, "png")), ratio);
+    QVERIFY2(dropped.pieces, qPrintable(dropped.message()));
+    for (int number = 1; number <= 48; ++number) {
+        const QImage piece = (*dropped.pieces)[number - 1].toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected = source.copy(side * ((number - 1) % 8), side * ((number - 1) / 8), side, side);
+        expected.setDevicePixelRatio(ratio);
+        QVERIFY2(piece == expected, qPrintable(QStringLiteral("piece %1").arg(number)));
+    }
+}
+
+void DroppedPictureTest::orientationTagIsHonoured_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QTransform>("shownToStored");  // what the camera did: the tag undoes it
+    QTest::addColumn<bool>("mirrorH");
+    QTest::addColumn<bool>("mirrorV");
+    QTest::newRow("1: as stored") << 1 << QTransform() << false << false;
+    QTest::newRow("2: mirrored") << 2 << QTransform() << true << false;
+    QTest::newRow("3: upside down") << 3 << QTransform() << true << true;
+    QTest::newRow("4: flipped") << 4 << QTransform() << false << true;
+    QTest::newRow("5: transposed") << 5 << QTransform(0, 1, 1, 0, 0, 0) << false << false;
+    QTest::newRow("6: a quarter turn clockwise") << 6 << QTransform().rotate(-90) << false << false;
+    QTest::newRow("7: transversed") << 7 << QTransform(0, -1, -1, 0, 0, 0) << false << false;
+    QTest::newRow("8: a quarter turn anticlockwise") << 8 << QTransform().rotate(90) << false << false;
+}
+
+void DroppedPictureTest::orientationTagIsHonoured()
+{
+    QFETCH(int, orientation);
+    QFETCH(QTransform, shownToStored);
+    QFETCH(bool, mirrorH);
+    QFETCH(bool, mirrorV);
+    // Wide as shown, so that the cropping too has to happen on the right axis of
+    // the stored picture; large enough to be decoded at half its size.
+    const QSize shownSize(2400, 900);
+    const QRect kept(600, 0, 1200, 900);
+    const QImage shown = quadrantPicture(shownSize, kept);
+    const QImage stored = shown.mirrored(mirrorH, mirrorV).transformed(shownToStored);
+    QTemporaryDir dir;
+    const QString path = write(dir.filePath(QStringLiteral("telefon.jpg")),
+                               withOrientation(encoded(stored, "jpeg"), quint16(orientation)));
+
+    // The fixture itself: Qt's reader shows the stored picture as it was shot.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage readBack = reader.read();
+    QCOMPARE(readBack.size(), shownSize);
+    QVERIFY(near(readBack.pixel(kept.x() + 10, 10), kTopLeft));
+    QVERIFY(near(readBack.pixel(kept.right() - 10, kept.bottom() - 10), kBottomRight));
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        expectQuadrants(artwork::readDroppedPicture(path, ratio), ratio);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void DroppedPictureTest::pathWithSpacesAndNonAsciiLettersWorks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moje slike/Đurđevdan, čaršija i žito.jpg"));
+    write(path, encoded(quadrantPicture({800, 600}, {0, 0, 800, 600}), "jpeg"));
+    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(path, 1);
+    QCOMPARE(dropped.fileName, QStringLiteral("Đurđevdan, čaršija i žito.jpg"));
+    expectQuadrants(dropped, 1);
+
+    // As a file manager writes it into a drag: UTF-8, percent-encoded.
+    const QUrl url(QStringLiteral("file://")
+                   + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    QVERIFY2(url.toString(QUrl::FullyEncoded).contains(QLatin1String("moje%20slike/%C4%90ur%C4%91evdan")),
+             qPrintable(url.toString(QUrl::FullyEncoded)));
+    QCOMPARE(artwork::droppablePicturePath({url}), std::optional(path));
+}
+
+void DroppedPictureTest::dragIsAcceptedForOneLocalPicture_data()
+{
+    QTest::addColumn<QStringList>("urls");  // "@" stands for the drag's folder
+    QTest::addColumn<bool>("accepted");
+    const bool xcfReadable = QImageReader::supportedMimeTypes().contains("image/x-xcf");
+    QTest::newRow("one PNG") << QStringList{"file://@/slika.png"} << true;
+    QTest::newRow("a JPEG named in capitals") << QStringList{"file://@/FOTO.JPG"} << true;
+    QTest::newRow("a BMP") << QStringList{"file://@/slika.bmp"} << true;
+    QTest::newRow("a GIF") << QStringList{"file://@/slika.gif"} << true;
+    QTest::newRow("a kind no plugin here reads") << QStringList{"file://@/slika.xcf"} << xcfReadable;
+    QTest::newRow("a text file") << QStringList{"file://@/beleška.txt"} << false;
+    QTest::newRow("a folder") << QStringList{"file://@/moje%20slike"} << false;
+    QTest::newRow("a folder under a picture's name") << QStringList{"file://@/slike.png"} << false;
+    QTest::newRow("two pictures") << QStringList{"file://@/slika.png", "file://@/FOTO.JPG"} << false;
+    QTest::newRow("the same picture twice") << QStringList{"file://@/slika.png", "file://@/slika.png"} << false;
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("a picture on the web") << QStringList{"https://example.org/slika.png"} << false;
+    QTest::newRow("a picture on a server by SFTP") << QStringList{"sftp://example.org/slika.png"} << false;
+}
+
+void DroppedPictureTest::dragIsAcceptedForOneLocalPicture()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("drag"));
+    for (const char* name : {"slika.png", "FOTO.JPG", "slika.bmp", "slika.gif", "slika.xcf", "beleška.txt"})
+        write(folder + QLatin1Char('/') + QString::fromUtf8(name), "x");  // content is not looked at
+    QDir().mkpath(folder + QStringLiteral("/moje slike"));
+    QDir().mkpath(folder + QStringLiteral("/slike.png"));
+
+    QList<QUrl> list;
+    for (QString url : urls)
+        list.append(QUrl(url.replace(QLatin1Char('@'), folder)));
+    const std::optional<QString> path = artwork::droppablePicturePath(list);
+    QCOMPARE(path.has_value(), accepted);
+    if (accepted)
+        QCOMPARE(*path, list.front().toLocalFile());
+}
+
+void DroppedPictureTest::dragLooksAtTheUrlsOfTheMimeData()
+{
+    QTemporaryDir dir;
+    const QString path = write(dir.filePath(QStringLiteral("slika.png")), "x");
+    QMimeData urls;
+    urls.setUrls({QUrl::fromLocalFile(path)});
+    QCOMPARE(artwork::droppablePicturePath(urls), std::optional(path));
+    QMimeData text;  // a path dragged as text is no file
+    text.setText(path);
+    QCOMPARE(artwork::droppablePicturePath(text), std::nullopt);
+}
+
+QTEST_MAIN(DroppedPictureTest)
+#include "dropped_picture_test.moc"

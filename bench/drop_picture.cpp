@@ -1,0 +1,219 @@
+// bench/drop_picture.cpp: a dropped 6000 x 4000 JPEG cut into pieces, timed beside a plain QImage load; its memory.
+//
+//   tesselka_drop_bench [--rounds N] [--calls N] [--fixed-mmap-threshold]
+//
+// Writes a photograph-like JPEG of 6000 x 4000 pixels in a child process of
+// its own (so that making it leaves nothing in this process's memory), then:
+// resident memory after the 1st, the 10th and the Nth of N calls (100) at
+// ratio 1 and then at ratio 2, each call's pieces replacing the last as a new
+// game's do; then N rounds
+// (15), each timing a plain full-size QImage load of the file and a drop at
+// ratios 1 and 2 in turn, so that all three meet the same caches. Prints
+// medians as a Markdown table (--rounds 0 leaves the timing out). Runs
+// headless on Qt's offscreen platform unless the caller chose one.
+//
+// glibc raises its threshold for serving a large block from its own map once
+// such a block is freed, so from the second drop on the decoding's blocks come
+// from the heap, which keeps them: resident memory grows once, by about the
+// size of those blocks, and then stays. --fixed-mmap-threshold sets the
+// threshold at start, as a program can with mallopt(), which keeps it still.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "artwork/dropped_picture.h"
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// Smooth light and shade with a fine texture and a little noise, so that the
+// file has about the size of a phone's photograph of that many pixels.
+int writePhotograph(const QString& path)
+{
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+    std::mt19937 noise(12);
+    std::uniform_int_distribution<int> grain(-12, 12);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            const double light = 0.5 + 0.5 * std::sin(x / 700.0) * std::cos(y / 500.0);
+            const double texture = 20 * std::sin(x / 9.0 + y / 13.0);
+            const int g = grain(noise);
+            row[x] = qRgb(std::clamp(int(200 * light + texture) + g, 0, 255),
+                          std::clamp(int(140 * light + 60 - texture) + g, 0, 255),
+                          std::clamp(int(90 + 100 * (1 - light)) + g, 0, 255));
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(photo)) {
+        std::fprintf(stderr, "tesselka_drop_bench: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return std::nan("");
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : std::nan("");
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Step>
+double milliseconds(Step step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+int intArgument(int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::max(0, std::atoi(argv[i + 1]));
+    return fallback;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+struct MemorySeries {
+    qreal ratio;
+    double afterFirst = 0, afterTenth = 0, afterAll = 0;
+};
+
+// Resident memory over `calls` drops at each ratio in turn; false when the
+// photograph is refused.
+bool measureMemory(const QString& path, int calls, std::vector<MemorySeries>& series)
+{
+    artwork::DroppedPicture shown;
+    for (MemorySeries& one : series) {
+        for (int call = 1; call <= calls; ++call) {
+            shown = artwork::readDroppedPicture(path, one.ratio);
+            if (!shown.pieces) {
+                std::fprintf(stderr, "tesselka_drop_bench: the photograph was refused: %s\n",
+                             qPrintable(shown.message()));
+                return false;
+            }
+            if (call == 1)
+                one.afterFirst = residentMiB();
+            if (call == 10)
+                one.afterTenth = residentMiB();
+        }
+        one.afterAll = residentMiB();
+    }
+    return true;
+}
+
+void printTimes(const QString& path, int rounds)
+{
+    std::vector<double> plain, drop1, drop2;
+    artwork::DroppedPicture shown;
+    for (int round = 0; round < rounds; ++round) {
+        plain.push_back(milliseconds([&] {
+            const QImage whole(path);
+            if (whole.isNull())
+                std::fprintf(stderr, "tesselka_drop_bench: QImage could not load the photograph\n");
+        }));
+        drop1.push_back(milliseconds([&] { shown = artwork::readDroppedPicture(path, 1); }));
+        drop2.push_back(milliseconds([&] { shown = artwork::readDroppedPicture(path, 2); }));
+    }
+    const double plainMs = median(plain), drop1Ms = median(drop1), drop2Ms = median(drop2);
+    std::printf("Medians of %d interleaved rounds:\n\n", rounds);
+    std::printf("| | time | ratio to the plain load | goal |\n|---|---|---|---|\n");
+    std::printf("| plain full-size QImage load | %.1f ms | 1 | |\n", plainMs);
+    std::printf("| readDroppedPicture at 1x (48 pieces of 60 x 60) | %.1f ms | %.2f x | at most 0.5 x: %s |\n", drop1Ms,
+                drop1Ms / plainMs, verdict(drop1Ms <= plainMs / 2));
+    std::printf("| readDroppedPicture at 2x (48 pieces of 120 x 120) | %.1f ms | %.2f x | at most 0.5 x: %s |\n\n",
+                drop2Ms, drop2Ms / plainMs, verdict(drop2Ms <= plainMs / 2));
+}
+
+void printMemory(double before, int calls, bool fixedThreshold, const std::vector<MemorySeries>& series)
+{
+    std::printf("Resident memory%s, %.1f MiB before the first drop:\n\n",
+                fixedThreshold ? " (glibc's mmap threshold fixed at 128 KiB)" : "", before);
+    std::printf("| %d drops | after the 1st | after the 10th | after the %dth | %dth to 1st | %dth to 10th | goal |\n"
+                "|---|---|---|---|---|---|---|\n",
+                calls, calls, calls, calls);
+    for (const MemorySeries& one : series) {
+        const double ratio = one.afterAll / one.afterFirst;
+        std::printf("| at %gx | %.1f MiB | %.1f MiB | %.1f MiB | %.3f x | %.3f x | at most 1.1 x: %s |\n", one.ratio,
+                    one.afterFirst, one.afterTenth, one.afterAll, ratio, one.afterAll / one.afterTenth,
+                    verdict(ratio <= 1.1));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write-photograph") == 0) {
+        QCoreApplication app(argc, argv);
+        return writePhotograph(QString::fromLocal8Bit(argv[2]));
+    }
+    const int rounds = intArgument(argc, argv, "--rounds", 15);
+    const int calls = std::max(10, intArgument(argc, argv, "--calls", 100));
+    const bool fixedThreshold = std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return std::strcmp(a, "--fixed-mmap-threshold") == 0;
+    });
+    if (fixedThreshold) {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // glibc's starting value, now fixed
+#else
+        std::fprintf(stderr, "tesselka_drop_bench: --fixed-mmap-threshold needs glibc\n");
+        return 2;
+#endif
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fotografija 6000x4000.jpg"));
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-photograph"), path}) != 0)
+        return 1;
+
+    // Memory first, before any full-size load has passed through this process.
+    const double before = residentMiB();
+    std::vector<MemorySeries> series{{1}, {2}};
+    if (!measureMemory(path, calls, series))
+        return 1;
+    std::printf("A %d x %d JPEG of %.1f MiB.\n\n", kWidth, kHeight, QFile(path).size() / (1024.0 * 1024.0));
+    if (rounds > 0)
+        printTimes(path, rounds);
+    printMemory(before, calls, fixedThreshold, series);
+    return 0;
+}

@@ -264,10 +264,14 @@ class Session:
     # -- environment -----------------------------------------------------------------------
 
     def base_env(self):
+        # The desktop that the tests run under (XDG_CURRENT_DESKTOP and its kin) passes
+        # through, as a player's session would give it; a test that needs a given desktop
+        # sets it. Only what would tie the game to the tester's own display, session
+        # manager or message bus is left out.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("QT_") and k not in (
                    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
-                   "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
+                   "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
         env.update({
             "HOME": os.path.join(self.tmp, "home"),
             "XDG_RUNTIME_DIR": os.path.join(self.tmp, "runtime"),
@@ -407,15 +411,22 @@ class Session:
 
     # -- the game ---------------------------------------------------------------------------
 
-    def start_game(self, wrapper=(), timeout=20, exe=None):
-        """Starts the game and waits for its main window to show; returns the main Window."""
+    def start_game(self, wrapper=(), timeout=20, exe=None, env=None):
+        """Starts the game and waits for its main window to show; returns the main Window.
+        `env` sets variables for the game alone; a value of None removes one."""
         if self.display is None:
             self.start_display()
         argv = list(wrapper) + [exe or self.exe]
         if self.wine:
             self.prepare_wine()
             argv = [self.wine] + argv
-        self.app = self._spawn("tesselka", argv, env=self.base_env())
+        game_env = self.base_env()
+        for name, value in (env or {}).items():
+            if value is None:
+                game_env.pop(name, None)
+            else:
+                game_env[name] = value
+        self.app = self._spawn("tesselka", argv, env=game_env)
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
         # The window manager focuses a new window on its own; wait for it, so that keys go there.
         self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to be focused")

@@ -10,6 +10,7 @@
 #include "platform/bevel.h"
 #include "platform/component_lookup.h"
 #include "platform/confirmation_box.h"
+#include "platform/handler_error.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/long_text_line_edit.h"
@@ -53,7 +54,9 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
     connect(Timer1, &platform::Timer::ticked, this, &TForm1::Timer1Timer);
 
-    FormCreate();
+    // An error here is shown like one in any other handler; the window is
+    // complete all the same and start-up goes on.
+    platform::runHandler([this] { FormCreate(); });
 }
 
 void TForm1::createBoard()

@@ -208,6 +208,7 @@ void TForm1::FormCloseQuery(bool& CanClose)
 
 void TForm1::sessionEndRequested(QSessionManager& manager)
 {
+    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
     if (!manager.allowsInteraction())
         return;
     const bool yes = confirmSessionEnd();
@@ -220,15 +221,40 @@ bool TForm1::confirmSessionEnd()
 {
     bool canClose = true;
     FormCloseQuery(canClose);
-    exitConfirmed_ = canClose;
+    keepSessionEndAnswer(canClose);
     return canClose;
+}
+
+// Qt tells an application neither that a log-off went ahead nor that it was
+// cancelled; a log-off that goes ahead ends the application with a quit request
+// to the application object, which then closes the windows. So a Yes watches
+// for that request, and only the closing it brings passes without the question.
+void TForm1::keepSessionEndAnswer(bool yes)
+{
+    if (yes)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        sessionEnding_ = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (sessionEnding_) {
+        event->accept();
+        return;
+    }
+    // A close request of the player's: whatever log-off was answered did not
+    // take place, and this request asks afresh.
+    keepSessionEndAnswer(false);
     bool canClose = true;
-    if (!exitConfirmed_)
-        FormCloseQuery(canClose);
+    FormCloseQuery(canClose);
     if (canClose)
         event->accept();
     else

@@ -903,6 +903,11 @@ def ask_to_close(s, how="alt+F4", timeout=10):
         s.send_close_request(s.main)
     else:
         raise HarnessError("no close method %r" % how)
+    return wait_for_question(s, timeout)
+
+
+def wait_for_question(s, timeout=10):
+    """Waits for the exit question to be on screen and drawn; returns its Window."""
     return s.wait_drawn(s.wait_for_window("Confirm", None, timeout),
                         lambda view, box: len(find_buttons(view, box.size)) == 2,
                         timeout, "the exit question to be drawn", "exit-question")

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -59,6 +60,7 @@ public:
         });
         poll_.start(10);
     }
+    void answerWith(bool yes) { yes_ = yes; }
 
     int questions = 0;
     QStringList errors;
@@ -79,14 +81,75 @@ void clickNewGame(TForm1& form)
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, label(form, 50)->geometry().center());
 }
 
+// Runs the application's own event loop while `step` runs inside it; gives up
+// after five seconds. Returns the loop's exit code.
+int runLoopWith(std::function<void()> step)
+{
+    QTimer::singleShot(0, step);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(5000);
+    return QApplication::exec();
+}
+
+// What a log-off that goes ahead does to the application: a quit request to the
+// application object, which closes every window.
+void endTheSession()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
 }  // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
+    void logOffAnswerHoldsForThatLogOffOnly_data();
+    void logOffAnswerHoldsForThatLogOffOnly();
     void errorInAHandlerIsShownAndTheGameGoesOn_data();
     void errorInAHandlerIsShownAndTheGameGoesOn();
 };
+
+void ShellTest::logOffAnswerHoldsForThatLogOffOnly_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("logOffTakesPlace");
+    QTest::newRow("No: the log-off is refused, and every later close asks") << false << false;
+    QTest::newRow("Yes, then the log-off is cancelled: every later close asks") << true << false;
+    QTest::newRow("Yes, and the log-off goes ahead: the game ends without asking again") << true << true;
+}
+
+void ShellTest::logOffAnswerHoldsForThatLogOffOnly()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, logOffTakesPlace);
+    FailingRandom random;
+    TForm1 form(random);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    BoxWatch watch(yes);
+    QCOMPARE(form.confirmSessionEnd(), yes);
+    QCOMPARE(watch.questions, 1);
+    QVERIFY(form.isVisible());
+
+    if (!logOffTakesPlace) {
+        // The player closes the window and thinks better of it.
+        watch.answerWith(false);
+        QVERIFY(!form.close());
+        QCOMPARE(watch.questions, 2);
+        QVERIFY(form.isVisible());
+    }
+    // The application is ended as a log-off that goes ahead ends it: after the
+    // Yes to that log-off without a question, otherwise with one (answered Yes).
+    const int before = watch.questions;
+    watch.answerWith(true);
+    QCOMPARE(runLoopWith(endTheSession), 0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(watch.questions - before, logOffTakesPlace ? 0 : 1);
+}
 
 void ShellTest::errorInAHandlerIsShownAndTheGameGoesOn_data()
 {

@@ -11,10 +11,11 @@ namespace platform {
 // a general one.
 void reportHandlerError(std::exception_ptr error);
 
-// Runs a handler that the event loop does not dispatch (a window's creation
-// handler runs while the window is built, before the loop starts). An error
-// inside it is reported as one inside any other handler is, and the caller
-// goes on as if the handler had returned.
+// Runs a handler; an error inside it is reported, and the caller goes on as if
+// the handler had returned. The error is caught here, at the handler's edge,
+// because the toolkit's own code that called in is not built to let an
+// exception pass through it: unwound through there it would leave the event
+// being delivered half undone.
 template <typename Handler>
 void runHandler(Handler&& handler)
 {
@@ -23,6 +24,14 @@ void runHandler(Handler&& handler)
     } catch (...) {
         reportHandlerError(std::current_exception());
     }
+}
+
+// A handler to bind to a signal, run as runHandler runs it. Whatever the
+// signal carries is left out: handlers take no arguments.
+template <typename Handler>
+auto guarded(Handler handler)
+{
+    return [handler = std::move(handler)] { runHandler(handler); };
 }
 
 }  // namespace platform

@@ -52,7 +52,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     createCommands();
     createChooser();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
-    connect(Timer1, &platform::Timer::ticked, this, &TForm1::Timer1Timer);
+    connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
 
     // An error here is shown like one in any other handler; the window is
     // complete all the same and start-up goes on.
@@ -88,10 +88,11 @@ void TForm1::createCommands()
     Label50->setText(QStringLiteral("Nova Igra"));
     Label51->setText(QStringLiteral("Rešenje"));
     Label51->setEnabled(false);
-    connect(Label50, &platform::Label::clicked, this, &TForm1::Label50Click);
-    connect(Label50, &platform::Label::mousePressed, this, &TForm1::Label50MouseDown);
-    connect(Label50, &platform::Label::mouseReleased, this, &TForm1::Label50MouseUp);
-    connect(Label51, &platform::Label::clicked, this, &TForm1::Label51Click);
+    // Every handler is bound guarded: an error inside one is shown, and the game goes on.
+    connect(Label50, &platform::Label::clicked, this, platform::guarded([this] { Label50Click(); }));
+    connect(Label50, &platform::Label::mousePressed, this, platform::guarded([this] { Label50MouseDown(); }));
+    connect(Label50, &platform::Label::mouseReleased, this, platform::guarded([this] { Label50MouseUp(); }));
+    connect(Label51, &platform::Label::clicked, this, platform::guarded([this] { Label51Click(); }));
 
     Label52 = new platform::Label(this, QStringLiteral("Label52"), {356, 1, 46, 13});
     Label53 = new platform::Label(this, QStringLiteral("Label53"), {26, 5, 18, 13});
@@ -108,7 +109,8 @@ void TForm1::createCommands()
         const puzzle::Tile& t = board_.tile(number);
         auto* image = new platform::Image(this, QStringLiteral("Image%1").arg(number),
                                           {t.Left, t.Top, puzzle::kCellSize, puzzle::kCellSize});
-        connect(image, &platform::Image::clicked, this, [this, number] { zor1Click(number); });
+        connect(image, &platform::Image::clicked, this,
+                platform::guarded([this, number] { zor1Click(number); }));
     }
 }
 
@@ -219,10 +221,20 @@ void TForm1::sessionEndRequested(QSessionManager& manager)
 
 bool TForm1::confirmSessionEnd()
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
+    const bool canClose = closeQueryAgrees();
     keepSessionEndAnswer(canClose);
     return canClose;
+}
+
+bool TForm1::closeQueryAgrees()
+{
+    bool canClose = true;
+    bool answered = false;  // a close query that fails does not agree
+    platform::runHandler([&] {
+        FormCloseQuery(canClose);
+        answered = true;
+    });
+    return answered && canClose;
 }
 
 // Qt tells an application neither that a log-off went ahead nor that it was
@@ -253,9 +265,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // A close request of the player's: whatever log-off was answered did not
     // take place, and this request asks afresh.
     keepSessionEndAnswer(false);
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (canClose)
+    if (closeQueryAgrees())
         event->accept();
     else
         event->ignore();

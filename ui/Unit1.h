@@ -63,6 +63,7 @@ private:
     void CheckCompleted();
     void showBoard();
     void keepSessionEndAnswer(bool yes);
+    [[nodiscard]] bool closeQueryAgrees();
     [[nodiscard]] platform::Image* tile(int number) const;
     [[nodiscard]] platform::Label* cell(int number) const;
 

@@ -14,6 +14,8 @@
 
 #include "platform/startup_environment.h"
 
+#include "platform/handler_error.h"
+
 // Desktops that speak X11 or Wayland; Windows and macOS have one windowing system
 // each, which Qt finds by itself.
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -242,10 +244,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        showError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        showError(QStringLiteral("An unexpected error occurred."));
+        reportHandlerError(std::current_exception());
     }
     return false;
 }

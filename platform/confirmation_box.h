@@ -7,8 +7,9 @@
 namespace platform {
 
 // Title "Confirm", the question icon, "&Yes" (default, focused) and "&No"
-// (cancel: Esc and the box's own close button answer No). Y and N press their
-// buttons. The box opens centred on the screen, not on its parent window.
+// (cancel: Esc and the box's own close button answer No), Yes left of No on
+// every desktop. Y and N press their buttons. The box opens centred on the
+// screen, not on its parent window.
 class ConfirmationBox : public QMessageBox {
     Q_OBJECT
 public:

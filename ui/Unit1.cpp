@@ -10,6 +10,7 @@
 #include "platform/bevel.h"
 #include "platform/component_lookup.h"
 #include "platform/confirmation_box.h"
+#include "platform/handler_error.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/long_text_line_edit.h"
@@ -51,9 +52,11 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     createCommands();
     createChooser();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
-    connect(Timer1, &platform::Timer::ticked, this, &TForm1::Timer1Timer);
+    connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
 
-    FormCreate();
+    // An error here is shown like one in any other handler; the window is
+    // complete all the same and start-up goes on.
+    platform::runHandler([this] { FormCreate(); });
 }
 
 void TForm1::createBoard()
@@ -85,10 +88,11 @@ void TForm1::createCommands()
     Label50->setText(QStringLiteral("Nova Igra"));
     Label51->setText(QStringLiteral("Rešenje"));
     Label51->setEnabled(false);
-    connect(Label50, &platform::Label::clicked, this, &TForm1::Label50Click);
-    connect(Label50, &platform::Label::mousePressed, this, &TForm1::Label50MouseDown);
-    connect(Label50, &platform::Label::mouseReleased, this, &TForm1::Label50MouseUp);
-    connect(Label51, &platform::Label::clicked, this, &TForm1::Label51Click);
+    // Every handler is bound guarded: an error inside one is shown, and the game goes on.
+    connect(Label50, &platform::Label::clicked, this, platform::guarded([this] { Label50Click(); }));
+    connect(Label50, &platform::Label::mousePressed, this, platform::guarded([this] { Label50MouseDown(); }));
+    connect(Label50, &platform::Label::mouseReleased, this, platform::guarded([this] { Label50MouseUp(); }));
+    connect(Label51, &platform::Label::clicked, this, platform::guarded([this] { Label51Click(); }));
 
     Label52 = new platform::Label(this, QStringLiteral("Label52"), {356, 1, 46, 13});
     Label53 = new platform::Label(this, QStringLiteral("Label53"), {26, 5, 18, 13});
@@ -105,7 +109,8 @@ void TForm1::createCommands()
         const puzzle::Tile& t = board_.tile(number);
         auto* image = new platform::Image(this, QStringLiteral("Image%1").arg(number),
                                           {t.Left, t.Top, puzzle::kCellSize, puzzle::kCellSize});
-        connect(image, &platform::Image::clicked, this, [this, number] { zor1Click(number); });
+        connect(image, &platform::Image::clicked, this,
+                platform::guarded([this, number] { zor1Click(number); }));
     }
 }
 
@@ -205,6 +210,7 @@ void TForm1::FormCloseQuery(bool& CanClose)
 
 void TForm1::sessionEndRequested(QSessionManager& manager)
 {
+    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
     if (!manager.allowsInteraction())
         return;
     const bool yes = confirmSessionEnd();
@@ -215,18 +221,51 @@ void TForm1::sessionEndRequested(QSessionManager& manager)
 
 bool TForm1::confirmSessionEnd()
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    exitConfirmed_ = canClose;
+    const bool canClose = closeQueryAgrees();
+    keepSessionEndAnswer(canClose);
     return canClose;
+}
+
+bool TForm1::closeQueryAgrees()
+{
+    bool canClose = true;
+    bool answered = false;  // a close query that fails does not agree
+    platform::runHandler([&] {
+        FormCloseQuery(canClose);
+        answered = true;
+    });
+    return answered && canClose;
+}
+
+// Qt tells an application neither that a log-off went ahead nor that it was
+// cancelled; a log-off that goes ahead ends the application with a quit request
+// to the application object, which then closes the windows. So a Yes watches
+// for that request, and only the closing it brings passes without the question.
+void TForm1::keepSessionEndAnswer(bool yes)
+{
+    if (yes)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        sessionEnding_ = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    if (!exitConfirmed_)
-        FormCloseQuery(canClose);
-    if (canClose)
+    if (sessionEnding_) {
+        event->accept();
+        return;
+    }
+    // A close request of the player's: whatever log-off was answered did not
+    // take place, and this request asks afresh.
+    keepSessionEndAnswer(false);
+    if (closeQueryAgrees())
         event->accept();
     else
         event->ignore();

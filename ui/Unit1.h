@@ -42,8 +42,10 @@ public:
     void Timer1Timer();
     void FormCloseQuery(bool& CanClose);
 
-    // The log-off or shut-down question: asks "Izlaz ?" once; a Yes lets the
-    // close that follows through without asking again.
+    // The log-off or shut-down question: asks "Izlaz ?". A Yes holds only for
+    // that log-off: the termination it brings closes the window without asking
+    // again, while a close request of the player's always asks, also after a
+    // log-off that was answered Yes and then cancelled.
     void sessionEndRequested(QSessionManager& manager);
     bool confirmSessionEnd();
 
@@ -52,6 +54,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createBoard();
@@ -59,6 +62,8 @@ private:
     void createChooser();
     void CheckCompleted();
     void showBoard();
+    void keepSessionEndAnswer(bool yes);
+    [[nodiscard]] bool closeQueryAgrees();
     [[nodiscard]] platform::Image* tile(int number) const;
     [[nodiscard]] platform::Label* cell(int number) const;
 
@@ -66,7 +71,8 @@ private:
     puzzle::Board board_ = puzzle::initialBoard();
     puzzle::Board shown_ = board_;  // what the tile widgets show now
     TForm2* completionDialog_ = nullptr;
-    bool exitConfirmed_ = false;
+    // The termination of a log-off that the player said Yes to has begun.
+    bool sessionEnding_ = false;
 
     platform::Bevel* Bevel1 = nullptr;
     platform::Bevel* Bevel2 = nullptr;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """tests/e2e/close_question.py: the question "Izlaz ?" before the window closes: No, Esc and N
-keep the game as it was while the counter goes on; Yes from the title bar's close button ends it."""
+keep the game as it was while the counter goes on; Yes from the title bar's close button ends it;
+and Yes is the left-hand button whichever desktop the session names."""
 
+import subprocess
 import time
 
 import harness as h
@@ -75,5 +77,48 @@ def scenario(s):
     h.expect_exit(s)
 
 
+# The variables by which a session names its desktop, and the values that GNOME (Debian's and
+# Ubuntu's), KDE Plasma and Xfce sessions give them. Qt lays out a message box's buttons in the
+# order of the desktop it finds there, which for GNOME and Xfce puts No first.
+DESKTOP_VARIABLES = ("XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                     "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "KDE_SESSION_VERSION")
+DESKTOPS = (
+    ("no desktop named", {}),
+    ("GNOME", {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome"}),
+    ("Ubuntu's GNOME", {"XDG_CURRENT_DESKTOP": "ubuntu:GNOME", "XDG_SESSION_DESKTOP": "ubuntu",
+                        "DESKTOP_SESSION": "ubuntu"}),
+    ("KDE", {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "DESKTOP_SESSION": "plasma",
+             "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5"}),
+    ("XFCE", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce", "DESKTOP_SESSION": "xfce"}),
+)
+
+
+def yes_is_left_on_every_desktop(s):
+    """On each desktop: the left-hand button of the exit question ends the game."""
+    for desktop, variables in DESKTOPS:
+        env = dict.fromkeys(DESKTOP_VARIABLES)
+        env.update(variables)
+        s.start_game(env=env)
+        box = h.ask_to_close(s, "alt+F4")
+        left, right = h.question_buttons(s, box)
+        s.check(left[0] + left[2] <= right[0], "%s: the two buttons stand side by side (%s, %s)"
+                % (desktop, left, right))
+        s.click(*h.centre(left), window=box)
+        try:
+            code = s.app.wait(10)
+        except subprocess.TimeoutExpired:
+            code = None
+        s.check(code == 0, "%s: the left-hand button is Yes and ends the game with exit code 0 (%s)"
+                % (desktop, "the game runs on" if code is None else "exit code %s" % code))
+        if code is None:
+            s.app.kill()
+            s.app.wait(5)
+
+
+def scenario_with_desktops(s):
+    scenario(s)
+    yes_is_left_on_every_desktop(s)
+
+
 if __name__ == "__main__":
-    h.run("close_question", scenario, __doc__)
+    h.run("close_question", scenario_with_desktops, __doc__)

@@ -267,10 +267,14 @@ class Session:
     # -- environment -----------------------------------------------------------------------
 
     def base_env(self):
+        # The desktop that the tests run under (XDG_CURRENT_DESKTOP and its kin) passes
+        # through, as a player's session would give it; a test that needs a given desktop
+        # sets it. Only what would tie the game to the tester's own display, session
+        # manager or message bus is left out.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("QT_") and k not in (
                    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
-                   "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
+                   "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
         env.update({
             "HOME": os.path.join(self.tmp, "home"),
             "XDG_RUNTIME_DIR": os.path.join(self.tmp, "runtime"),
@@ -478,14 +482,21 @@ class Session:
 
     def start_game(self, wrapper=(), timeout=20, exe=None, env=None, name="tesselka"):
         """Starts the game and waits for its main window to show; returns the main Window.
-        `name` names its log."""
+        `env` sets variables for the game alone (a value of None removes one); `name` names
+        its log."""
         if self.display is None:
             self.start_display()
         argv = list(wrapper) + [exe or self.exe]
         if self.wine:
             self.prepare_wine()
             argv = [self.wine] + argv
-        self.app = self._spawn(name, argv, env=env or self.base_env())
+        game_env = self.base_env()
+        for variable, value in (env or {}).items():
+            if value is None:
+                game_env.pop(variable, None)
+            else:
+                game_env[variable] = value
+        self.app = self._spawn(name, argv, env=game_env)
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
         if self.window_manager:
             # The window manager focuses a new window on its own; wait for it, so that keys go there.
@@ -963,6 +974,11 @@ def ask_to_close(s, how="alt+F4", timeout=10):
         s.send_close_request(s.main)
     else:
         raise HarnessError("no close method %r" % how)
+    return wait_for_question(s, timeout)
+
+
+def wait_for_question(s, timeout=10):
+    """Waits for the exit question to be on screen and drawn; returns its Window."""
     return s.wait_drawn(s.wait_for_window("Confirm", None, timeout),
                         lambda view, box: len(find_buttons(view, box.size)) == 2,
                         timeout, "the exit question to be drawn", "exit-question")

@@ -14,7 +14,6 @@
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
 #include "platform/bevel.h"
-#include "platform/confirmation_box.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/random.h"
@@ -195,8 +194,6 @@ private slots:
     void exitQuestion_data();
     void exitQuestion();
     void counterRunsWhileTheExitQuestionIsOpen();
-    void sessionEndAsksOnce_data();
-    void sessionEndAsksOnce();
 
     void newGameLaysOutAShuffledBoard();
     void clicksMoveOnlyTilesBesideTheEmptyCell();
@@ -457,37 +454,6 @@ void UiTest::counterRunsWhileTheExitQuestionIsOpen()
     QVERIFY(!game.form.close());
     QCOMPARE(game.label(53)->text(), QString("1"));
     QVERIFY(game.timer()->isEnabled());
-}
-
-void UiTest::sessionEndAsksOnce_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("questionsOnClose");
-    QTest::newRow("Yes: the close that follows does not ask again") << int(Qt::Key_Y) << 0;
-    QTest::newRow("No: the game goes on, and a later close asks") << int(Qt::Key_N) << 1;
-}
-
-void UiTest::sessionEndAsksOnce()
-{
-    QFETCH(int, key);
-    QFETCH(int, questionsOnClose);
-    Game game;
-    game.show();
-    answerExitQuestion(key);
-    QCOMPARE(game.form.confirmSessionEnd(), key == Qt::Key_Y);
-    QVERIFY(game.form.isVisible());
-
-    int asked = 0;
-    QTimer watch;  // answers Yes to any further question, counting it
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<platform::ConfirmationBox*>(QApplication::activeModalWidget())) {
-            ++asked;
-            box->yesButton()->click();
-        }
-    });
-    watch.start(10);
-    QVERIFY(game.form.close());
-    QCOMPARE(asked, questionsOnClose);
 }
 
 void UiTest::newGameLaysOutAShuffledBoard()

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""tests/e2e/log_off.py: the game in a desktop session with a session manager. A log-off asks
+"Izlaz ?": No refuses it; a Yes to a log-off that is then called off leaves every later close
+asking; a Yes to a log-off that goes ahead ends the game with exit code 0 and no second question."""
+
+import time
+
+import harness as h
+from session_manager import SessionManager
+
+
+def log_off_question(s, sm, what):
+    """Starts a log-off and waits for the game to ask; returns the question's (Yes, No) buttons
+    and its Window."""
+    saves = len(sm.saves_done)
+    sm.end_session()
+    box = h.wait_for_question(s)
+    yes, no = h.question_buttons(s, box)
+    s.check(sm.interact_requests > 0, "%s: the game asked the session manager before asking the player" % what)
+    return yes, no, box, saves
+
+
+def answer(s, sm, box, button, saves, what):
+    s.click(*h.centre(button), window=box)
+    s.wait_window_gone("Confirm", None, 5)
+    s.wait_until(lambda: len(sm.saves_done) > saves, 5, "the game to tell the session manager it is done (%s)" % what)
+
+
+def no_question_shows(s, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if s.find_window("Confirm") is not None:
+            return False
+        if s.app.poll() is not None:
+            return True
+        time.sleep(0.05)
+    return True
+
+
+def scenario(s):
+    sm = SessionManager()
+    try:
+        s.start_game(env={"SESSION_MANAGER": sm.address})
+        s.wait_until(lambda: sm.registered, 10, "the game to register with the session manager")
+        board = h.new_game(s)
+
+        # No: the log-off is refused, and the game goes on.
+        yes, no, box, saves = log_off_question(s, sm, "the first log-off")
+        answer(s, sm, box, no, saves, "No")
+        s.check(sm.interactions_done[-1] is True and sm.saves_done[-1] is False,
+                "after No the game calls the log-off off (interactions %s, saves %s)"
+                % (sm.interactions_done, sm.saves_done))
+        time.sleep(0.3)
+        s.check(s.app.poll() is None, "after No to the log-off the game still runs")
+
+        # Yes, and then another program calls the log-off off: the game lives on, and a close of
+        # the player's asks again.
+        yes, no, box, saves = log_off_question(s, sm, "the second log-off")
+        answer(s, sm, box, yes, saves, "Yes")
+        s.check(sm.saves_done[-1] is True and not sm.interactions_done[-1],
+                "after Yes the game lets the log-off go ahead (interactions %s, saves %s)"
+                % (sm.interactions_done, sm.saves_done))
+        sm.cancel_end()
+        time.sleep(0.5)
+        s.check(s.app.poll() is None, "a log-off that was called off leaves the game running")
+        after = s.shot("after-cancelled-log-off")
+        s.check(after.region(h.BOARD) == board.region(h.BOARD), "the board is as it was before the log-off")
+        s.focus_main()
+        s.key("alt+F4")
+        s.wait_until(lambda: s.find_window("Confirm") is not None or s.app.poll() is not None, 10,
+                             "the game to ask or to end after a close request")
+        s.require(s.app.poll() is None, "a close request after a cancelled log-off asks \"Izlaz ?\" "
+                  "instead of ending the game (exit code %s)" % s.app.poll())
+        box = h.wait_for_question(s)
+        yes, no = h.question_buttons(s, box)
+        s.click(*h.centre(no), window=box)
+        s.wait_window_gone("Confirm", None, 5)
+        time.sleep(0.3)
+        s.check(s.app.poll() is None, "after No to the close request the game still runs")
+
+        # Yes, and the log-off goes ahead: the game ends at once, without a second question.
+        yes, no, box, saves = log_off_question(s, sm, "the third log-off")
+        answer(s, sm, box, yes, saves, "Yes")
+        sm.die()
+        s.check(no_question_shows(s, 10), "a log-off that goes ahead asks no second question")
+        h.expect_exit(s)
+    finally:
+        sm.stop()
+
+
+if __name__ == "__main__":
+    h.run("log_off", scenario, __doc__)

@@ -7,10 +7,12 @@ import time
 import harness as h
 
 
-def watch_counter(s, seconds, changes, label):
+def watch_counter(s, seconds, changes, label, first=None):
     """Watches the counter for up to `seconds` until it has changed `changes` times. Returns the
-    pictures seen as (time first seen, picture, screenshot), the time a monotonic clock reading."""
-    seen = []
+    pictures seen as (time first seen, picture, screenshot), the time a monotonic clock reading.
+    `first` is a (time, screenshot) already seen, such as the new game's board: on a busy machine
+    the next screenshot may come too late for the first picture."""
+    seen = [(first[0], first[1].region(h.COUNTER_AREA), first[1])] if first else []
     start = time.monotonic()
     while time.monotonic() - start < seconds:
         shot = s.shot(record=False)
@@ -43,8 +45,8 @@ def scenario(s):
 
     # A game: "000" first, then one change a second.
     clicked = time.monotonic()
-    h.new_game(s)
-    seen = watch_counter(s, 5.0, 3, "count")
+    board = h.new_game(s)
+    seen = watch_counter(s, 5.0, 3, "count", first=(time.monotonic(), board))
     s.require(len(seen) == 4, "the counter changes three times in about three seconds of play "
               "(%d pictures seen)" % len(seen))
     s.check(seen[0][1] == zeros, "a new game shows '000' first")
@@ -94,8 +96,8 @@ def scenario(s):
 
     # A new game after completion starts a full second again.
     clicked = time.monotonic()
-    h.new_game(s, board)
-    seen = watch_counter(s, 3.0, 1, "after-completion")
+    board = h.new_game(s, board)
+    seen = watch_counter(s, 3.0, 1, "after-completion", first=(time.monotonic(), board))
     s.check(seen[0][1] == zeros, "a new game after completion shows '000'")
     s.check(len(seen) == 2 and seen[1][1] == one, "and then 1")
     if len(seen) == 2:

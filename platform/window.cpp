@@ -1,6 +1,7 @@
 // platform/window.cpp: set-up shared by the game's fixed-size top-level windows.
 #include "platform/window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -107,9 +108,23 @@ QMargins expectedFrame(const QWindow& window)
     return {};
 }
 
+// Gives a top-level window its native window ahead of its first show, so that
+// its frame can be placed. winId() alone would also turn every child of the
+// window's parent widget into a native window of its own, for good (Qt keeps
+// the siblings of a native widget native to stack them): for the completion
+// dialog, the 104 cells, tiles and controls of the main window, after which
+// every move of a tile waits on the display server.
+void createNativeWindow(QWidget& window)
+{
+    const bool siblingsKept = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    window.winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsKept);
+}
+
 void placeFrameAt(QWidget& window, const FrameTarget& target)
 {
-    window.winId();  // a native window, so that its frame can be placed
+    createNativeWindow(window);
     delete window.findChild<QObject*>(kCorrectionName, Qt::FindDirectChildrenOnly);
     QWindow* handle = window.windowHandle();
     const QMargins frame = expectedFrame(*handle);

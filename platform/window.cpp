@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/title_bar_hints.h"
+
 namespace platform {
 
 namespace {
@@ -154,6 +156,24 @@ private:
     QWidget& window_;
 };
 
+// Writes the caption-only frame hints each time the window is about to be
+// mapped: Qt writes its own when it makes the native window, which may happen
+// again, and the window manager reads them when the window is mapped.
+class CaptionOnly : public QObject {
+public:
+    explicit CaptionOnly(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The show event comes after the native window is made and before it is mapped.
+        if (event->type() == QEvent::Show) {
+            if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
+                askForCaptionOnly(*handle);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
@@ -170,6 +190,10 @@ void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    constexpr Qt::WindowFlags kButtons = Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                         | Qt::WindowCloseButtonHint;
+    if (!(titleBar & kButtons))
+        new CaptionOnly(window);
 }
 
 void placeFrame(QWidget& window, QPoint topLeft)

@@ -12,10 +12,12 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -28,6 +30,7 @@
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace {
 
@@ -81,6 +84,21 @@ public:
         settle();
     }
 
+    // Shows the completion dialog once and answers it, as a player's window has
+    // after the first completed puzzle, then starts a new game. The dialog's
+    // own native window must leave the board's controls painted inside the
+    // main window, so that moves cost what they cost before it.
+    void throughCompletionDialog()
+    {
+        dialog_.emplace(&form_);
+        form_.setCompletionDialog(&*dialog_);
+        QTimer::singleShot(0, &*dialog_, &TForm2::Label1Click);
+        form_.Label51Click();  // returns once the dialog is answered
+        form_.setCompletionDialog(nullptr);  // a random walk that completes the board goes on
+        form_.Label50Click();
+        settle();
+    }
+
     TForm1& form() { return form_; }
     QComboBox* chooser() { return form_.findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
 
@@ -100,6 +118,7 @@ public:
 private:
     platform::ClockRandom random_;
     TForm1 form_{random_};
+    std::optional<TForm2> dialog_;
 };
 
 // Sees every paint event of the window's widgets and gathers what they covered,
@@ -262,9 +281,8 @@ BENCHMARK(BM_Move_Handler);
 // bookkeeping makes this one's time meaningless). Reported per move:
 // paint events, pixels painted, and pixels painted outside the moved tile's
 // old and new squares, which should be none.
-void BM_Move_RepaintedArea(benchmark::State& state)
+void measureRepaintedArea(benchmark::State& state, ShownWindow& shown)
 {
-    ShownWindow shown;
     PaintMeter meter(shown.form());
     std::mt19937 pick(1);
     long long events = 0;
@@ -294,7 +312,34 @@ void BM_Move_RepaintedArea(benchmark::State& state)
         kinds += kind + "=" + std::to_string(count) + " ";
     state.SetLabel(kinds);
 }
+
+void BM_Move_RepaintedArea(benchmark::State& state)
+{
+    ShownWindow shown;
+    measureRepaintedArea(state, shown);
+}
 BENCHMARK(BM_Move_RepaintedArea)->Iterations(2000);
+
+// The same two after a completion dialog has been shown and answered once.
+void BM_Move_WithRepaint_AfterDialog(benchmark::State& state)
+{
+    ShownWindow shown;
+    shown.throughCompletionDialog();
+    std::mt19937 pick(1);
+    for (auto _ : state) {
+        shown.form().zor1Click(movableTile(shown.form().board(), pick));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Move_WithRepaint_AfterDialog);
+
+void BM_Move_RepaintedArea_AfterDialog(benchmark::State& state)
+{
+    ShownWindow shown;
+    shown.throughCompletionDialog();
+    measureRepaintedArea(state, shown);
+}
+BENCHMARK(BM_Move_RepaintedArea_AfterDialog)->Iterations(2000);
 
 // --- Completion test ----------------------------------------------------------
 

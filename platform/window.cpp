@@ -1,6 +1,7 @@
 // platform/window.cpp: set-up shared by the game's fixed-size top-level windows.
 #include "platform/window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+
+#include "platform/title_bar_hints.h"
 
 namespace platform {
 
@@ -114,11 +117,25 @@ bool platformPlacesWindows()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Gives a top-level window its native window ahead of its first show, so that
+// its frame can be placed. winId() alone would also turn every child of the
+// window's parent widget into a native window of its own, for good (Qt keeps
+// the siblings of a native widget native to stack them): for the completion
+// dialog, the 104 cells, tiles and controls of the main window, after which
+// every move of a tile waits on the display server.
+void createNativeWindow(QWidget& window)
+{
+    const bool siblingsKept = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    window.winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsKept);
+}
+
 void placeFrameAt(QWidget& window, const FrameTarget& target)
 {
     if (!platformPlacesWindows())
         return;
-    window.winId();  // a native window, so that its frame can be placed
+    createNativeWindow(window);
     delete window.findChild<QObject*>(kCorrectionName, Qt::FindDirectChildrenOnly);
     QWindow* handle = window.windowHandle();
     const QMargins frame = expectedFrame(*handle);
@@ -148,6 +165,24 @@ private:
     QWidget& window_;
 };
 
+// Writes the caption-only frame hints each time the window is about to be
+// mapped: Qt writes its own when it makes the native window, which may happen
+// again, and the window manager reads them when the window is mapped.
+class CaptionOnly : public QObject {
+public:
+    explicit CaptionOnly(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The show event comes after the native window is made and before it is mapped.
+        if (event->type() == QEvent::Show) {
+            if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
+                askForCaptionOnly(*handle);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
@@ -164,6 +199,10 @@ void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    constexpr Qt::WindowFlags kButtons = Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                         | Qt::WindowCloseButtonHint;
+    if (!(titleBar & kButtons))
+        new CaptionOnly(window);
 }
 
 void placeFrame(QWidget& window, QPoint topLeft)

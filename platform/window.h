@@ -9,7 +9,9 @@ namespace platform {
 
 // A window whose client area has exactly `clientSize` and cannot be resized,
 // painted in `background`, with the title-bar buttons `titleBar` asks for
-// (Qt::WindowTitleHint is always there).
+// (Qt::WindowTitleHint is always there). With no button at all the window asks
+// for its caption alone, without a window menu, also on X11 (see
+// askForCaptionOnly).
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
                      Qt::WindowFlags titleBar);
 

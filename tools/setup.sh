@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth openbox xdotool x11-utils imagemagick valgrind
+  xvfb xauth openbox metacity xfwm4 dbus-daemon xdotool x11-utils imagemagick valgrind
   qt6-wayland weston
   desktop-file-utils appstream dpkg-dev file python3
   lintian man-db

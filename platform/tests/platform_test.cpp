@@ -1,5 +1,6 @@
 // platform/tests/platform_test.cpp: our Qt layer behaves as the game relies on.
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/long_text_line_edit.h"
+#include "platform/modal_window.h"
 #include "platform/random.h"
 #include "platform/timer.h"
 
@@ -68,6 +70,9 @@ private slots:
 
     void timerEnabledAgainKeepsItsInterval();
     void timerDisabledStopsTicking();
+
+    void modalWindowMinimisesAndComesBackWithItsOwner_data();
+    void modalWindowMinimisesAndComesBackWithItsOwner();
 
     void confirmationAnswers_data();
     void confirmationAnswers();
@@ -298,6 +303,54 @@ void PlatformTest::timerDisabledStopsTicking()
     const int count = ticks.count();
     QTest::qWait(100);
     QCOMPARE(ticks.count(), count);
+}
+
+void PlatformTest::modalWindowMinimisesAndComesBackWithItsOwner_data()
+{
+    QTest::addColumn<bool>("ownerToo");
+    QTest::addColumn<bool>("restoreOwner");
+    // Some window managers minimise a dialog with the window it belongs to,
+    // some the dialog alone; a player brings back either one.
+    QTest::newRow("dialog alone, owner brought back") << false << true;
+    QTest::newRow("dialog alone, dialog brought back") << false << false;
+    QTest::newRow("both, owner brought back") << true << true;
+}
+
+void PlatformTest::modalWindowMinimisesAndComesBackWithItsOwner()
+{
+    QFETCH(bool, ownerToo);
+    QFETCH(bool, restoreOwner);
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    platform::ModalWindow modal(&owner);
+    modal.resize(100, 50);
+
+    bool checked = false;
+    QTimer::singleShot(0, &modal, [&] {
+        const auto end = qScopeGuard([&modal] { modal.close(); });  // also after a failed check
+        QTRY_COMPARE(QApplication::activeWindow(), &modal);
+        modal.setWindowState(Qt::WindowMinimized);  // as a window manager does
+        if (ownerToo)
+            owner.setWindowState(Qt::WindowMinimized);
+        QVERIFY(owner.isMinimized());  // no window is left showing that takes no input
+        QVERIFY(modal.isMinimized());
+
+        (restoreOwner ? owner : static_cast<QWidget&>(modal)).setWindowState(Qt::WindowNoState);
+        QVERIFY(!owner.isMinimized());
+        QVERIFY(!modal.isMinimized());
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+        QTRY_COMPARE(QApplication::activeWindow(), &modal);
+        checked = true;
+    });
+    QCOMPARE(modal.ShowModal(), platform::ModalWindow::kCancel);
+    QVERIFY(checked);
+    QVERIFY(!modal.isVisible());
+
+    // Once closed it keeps the owner company no longer.
+    owner.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!modal.isMinimized());
 }
 
 void PlatformTest::confirmationAnswers_data()

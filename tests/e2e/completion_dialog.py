@@ -17,13 +17,13 @@ def check_dialog(s, dialog, what):
     s.check((frame[0] - main_frame[0], frame[1] - main_frame[1]) == (100, 150),
             "%s: the dialog's frame opens 100 pixels right of and 150 below the main window's frame "
             "(main frame at %s, dialog frame at %s)" % (what, main_frame[:2], frame[:2]))
-    # The program asks for a title bar without buttons; the window manager may still add its
-    # own close button, which must then act as OK does (see the end of this test).
+    # The program asks for a caption without buttons; openbox still adds its own minimise and
+    # close buttons (dialog_frame.py covers them), and its close must then act as OK does (see
+    # the end of this test).
     hints = s.motif_hints(dialog)
-    offered = hints[1] if hints and hints[0] & h.MWM_HINTS_FUNCTIONS else h.MWM_FUNC_ALL
-    s.check(not offered & (h.MWM_FUNC_ALL | h.MWM_FUNC_CLOSE | h.MWM_FUNC_MINIMIZE | h.MWM_FUNC_MAXIMIZE),
-            "%s: the dialog asks for no close, minimise or maximise function (_MOTIF_WM_HINTS %s)"
-            % (what, hints))
+    s.check(hints == h.CAPTION_ONLY_HINTS,
+            "%s: the dialog asks for a border and a caption and to be moved, nothing else "
+            "(_MOTIF_WM_HINTS %s, expected %s)" % (what, hints, h.CAPTION_ONLY_HINTS))
 
     view = s.shot("dialog-" + what.replace(" ", "-")).at(dialog.origin)
     whole = (0, 0) + h.DIALOG_SIZE

@@ -44,12 +44,30 @@ DIALOG_OK = (90, 82, 109, 28)
 
 SCREEN = (1280, 1024)
 
-# Bits of _MOTIF_WM_HINTS, through which a program tells the window manager which title-bar
-# functions its window offers.
-MWM_HINTS_FUNCTIONS = 0x1
-MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
+# Bits of _MOTIF_WM_HINTS, through which a program tells the window manager which functions its
+# window offers and which parts of a frame it wants.
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 0x1, 0x2
+MWM_FUNC_ALL, MWM_FUNC_RESIZE, MWM_FUNC_MOVE = 0x1, 0x2, 0x4
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x8, 0x10, 0x20
+MWM_DECOR_ALL, MWM_DECOR_BORDER, MWM_DECOR_RESIZEH, MWM_DECOR_TITLE = 0x1, 0x2, 0x4, 0x8
+MWM_DECOR_MENU, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x10, 0x20, 0x40
+# The completion dialog's: moved, nothing else, in a frame of a border and a caption.
+CAPTION_ONLY_HINTS = (MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS, MWM_FUNC_MOVE, MWM_DECOR_BORDER | MWM_DECOR_TITLE)
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import")
+TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "import")
+
+# The window managers a test can run under (--window-manager): the command line, what it needs
+# in its environment, and whether it needs a message bus. openbox takes the settings in
+# openbox-rc.xml; metacity keeps its settings in memory, and xfwm4 its settings service on a bus
+# that the session starts for it and ends with it, so neither reads the machine's settings.
+# NO_AT_BRIDGE keeps the accessibility bus, which would outlive the session, from starting.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")], {},
+                False),
+    "metacity": (["metacity", "--sm-disable", "--no-composite"],
+                 {"GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"}, False),
+    "xfwm4": (["xfwm4", "--compositor=off"], {"NO_AT_BRIDGE": "1"}, True),
+}
 
 
 def cell_rect(n):
@@ -184,8 +202,8 @@ def _die_with_parent():
     _libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
-def require_tools():
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+def require_tools(*extra):
+    missing = [t for t in TOOLS + extra if shutil.which(t) is None]
     if missing:
         raise HarnessError("missing tools: %s (tools/setup.sh installs them)" % ", ".join(missing))
 
@@ -239,8 +257,11 @@ class Session:
         parser.add_argument("--zip", default=None, help="the Windows build's zip")
         parser.add_argument("--installer", default=None, help="the Windows build's installer")
         parser.add_argument("--xcb-plugin", default=None, help="Qt's X11 platform plugin, as the game loads it")
+        parser.add_argument("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS),
+                            help="the window manager to run the game under")
         self.args = parser.parse_args()
         self.name = name
+        self.window_manager_name = self.args.window_manager
         self.exe = os.path.abspath(self.args.exe)
         self.wine = self.args.wine and os.path.abspath(self.args.wine)
         self.artifacts = os.path.abspath(self.args.artifacts or os.path.join(os.getcwd(), "e2e-artifacts", name))
@@ -254,7 +275,7 @@ class Session:
         self._known = None
         self.processes = []        # (name, Popen, log path)
         self.display = None
-        self.window_manager = False  # openbox runs on the display
+        self.window_manager = False  # a window manager runs on the display
         self.wayland = None          # the socket name of the session's Weston, once started
         self.app = None
         self.main = None
@@ -315,8 +336,8 @@ class Session:
     # -- display and window manager -------------------------------------------------------
 
     def start_display(self, window_manager=True):
-        """Starts the private X server, and openbox on it unless `window_manager` is false (a
-        bare display, as a kiosk or a session whose window manager died has it)."""
+        """Starts the private X server, and the window manager on it unless `window_manager` is
+        false (a bare display, as a kiosk or a session whose window manager died has it)."""
         require_tools()
         read_end, write_end = os.pipe()
         proc = self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -345,10 +366,26 @@ class Session:
             self.start_window_manager()
 
     def start_window_manager(self):
-        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
-                                os.path.join(HERE, "openbox-rc.xml")], env=self.base_env())
-        self.wait_until(self._wm_ready, 20, "openbox to manage the screen")
+        name = self.window_manager_name
+        argv, wm_env, needs_bus = WINDOW_MANAGERS[name]
+        require_tools(argv[0], *(("dbus-daemon",) if needs_bus else ()))
+        if needs_bus:
+            wm_env = dict(wm_env, DBUS_SESSION_BUS_ADDRESS=self._start_bus())
+        self._spawn(name, argv, env=dict(self.base_env(), **wm_env))
+        self.wait_until(self._wm_ready, 20, "%s to manage the screen" % name)
         self.window_manager = True
+
+    def _start_bus(self):
+        """Starts a session message bus of the session's own; returns its address."""
+        read_end, write_end = os.pipe()
+        self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
+                    env=self.base_env(), pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            address = pipe.readline().decode().strip()
+        if not address:
+            raise HarnessError("dbus-daemon gave no address (see %s)" % self.processes[-1][2])
+        return address
 
     def _wm_ready(self):
         out = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", check=False)
@@ -599,6 +636,28 @@ class Session:
 
     def prop(self, window, name):
         return self.x("xprop", "-id", str(window.wid), name, check=False)
+
+    def allowed_actions(self, window):
+        """What the window manager lets the player do with the window (_NET_WM_ALLOWED_ACTIONS),
+        as names such as "MINIMIZE" and "CLOSE"."""
+        return set(re.findall(r"_NET_WM_ACTION_(\w+)", self.prop(window, "_NET_WM_ALLOWED_ACTIONS")))
+
+    def window_count(self, window=None):
+        """How many windows lie below `window` (all its descendants), or on the whole display.
+        The 1 x 1 windows in which Qt keeps a window's _NET_WM_USER_TIME, for the window managers
+        that read it there, do not count."""
+        argv = ["xwininfo", "-tree"] + (["-id", str(window.wid)] if window else ["-root"])
+        lines = re.findall(r"^\s+0x[0-9a-fA-F]+ .*$", self.x(*argv), re.M)
+        return len([line for line in lines if '"Qt NET_WM User Time Window"' not in line])
+
+    def stacking(self):
+        """The managed windows from the bottom up (_NET_CLIENT_LIST_STACKING), as numbers."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def is_viewable(self, window):
+        info = self.window_info(window.wid)
+        return bool(info and info.mapped)
 
     def motif_hints(self, window):
         """The window's _MOTIF_WM_HINTS as (flags, functions, decorations); None when unset."""

@@ -200,6 +200,7 @@ private slots:
     void completionByMovesShowsTheDialog();
     void solutionShowsTheDialogAndKeepsPlayable();
     void dialogFrame();
+    void dialogLeavesTheControlsPaintedInTheirWindows();
     void eachSetLaidHomeShowsItsWholePicture_data();
     void eachSetLaidHomeShowsItsWholePicture();
     void widgetsFollowTheModelThroughRandomPlay();
@@ -592,6 +593,33 @@ void UiTest::dialogFrame()
     QCOMPARE(shot.pixel(5, 5) | 0xff000000u, qRgb(0, 64, 128));
     QVERIFY(coloursIn(shot, message->geometry()).count(qRgb(255, 255, 0)));
     QVERIFY(coloursIn(shot, ok->geometry()).count(qRgb(0, 255, 0)));
+}
+
+// Every control is drawn inside its window's one native window: none gets a
+// native window of its own, neither while the dialog shows nor after it.
+void UiTest::dialogLeavesTheControlsPaintedInTheirWindows()
+{
+    Game game;
+    game.show();
+    newGame(game);
+    const auto nativeControls = [&game] {
+        QStringList native;
+        for (const QWidget* window : {static_cast<QWidget*>(&game.form), static_cast<QWidget*>(&game.dialog)}) {
+            for (const QWidget* control : window->findChildren<QWidget*>()) {
+                if (!control->isWindow() && (control->internalWinId() || control->testAttribute(Qt::WA_NativeWindow)))
+                    native << control->objectName();
+            }
+        }
+        return native;
+    };
+    QStringList whileShown;
+    whenDialogShows(game, [&] { whileShown = nativeControls(); });
+    clickAt(game.form, game.label(51)->geometry().center());
+    QCOMPARE(whileShown, QStringList());
+    QCOMPARE(nativeControls(), QStringList());
+    whenDialogShows(game, [] {});
+    clickAt(game.form, game.label(51)->geometry().center());
+    QCOMPARE(nativeControls(), QStringList());
 }
 
 void UiTest::eachSetLaidHomeShowsItsWholePicture_data()

@@ -13,7 +13,7 @@ namespace {
 void putOnTiles(const Pieces& set, QWidget& window)
 {
     for (int number = 1; number <= kPieceCount; ++number)
-        platform::findComponent<platform::Image>(window, u"image", number)->setPicture(set[number - 1]);
+        platform::requireComponent<platform::Image>(window, u"image", number).setPicture(set[number - 1]);
 }
 
 }  // namespace

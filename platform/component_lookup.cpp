@@ -30,4 +30,12 @@ QObject* findComponent(const QObject& owner, QStringView name)
     return nullptr;
 }
 
+MissingComponent::MissingComponent(const QObject& owner, const QString& name, const char* kind)
+    : std::logic_error(QStringLiteral("%1 has no %2 named %3")
+                           .arg(owner.objectName().isEmpty() ? QStringLiteral("the window") : owner.objectName(),
+                                QString::fromLatin1(kind), name)
+                           .toStdString())
+{
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <stdexcept>
 
 namespace platform {
 
@@ -19,6 +20,25 @@ template <typename T>
 [[nodiscard]] T* findComponent(const QObject& owner, QStringView prefix, int number)
 {
     return qobject_cast<T*>(findComponent(owner, prefix.toString() + QString::number(number)));
+}
+
+// A control that the window's own construction makes is missing: the program
+// is broken, and the error names what was looked for and where.
+class MissingComponent : public std::logic_error {
+public:
+    MissingComponent(const QObject& owner, const QString& name, const char* kind);
+};
+
+// As findComponent, for a control that must exist: throws MissingComponent
+// instead of giving nullptr, so that no caller goes on with a null control.
+template <typename T>
+[[nodiscard]] T& requireComponent(const QObject& owner, QStringView prefix, int number)
+{
+    const QString name = prefix.toString() + QString::number(number);
+    T* found = qobject_cast<T*>(findComponent(owner, name));
+    if (!found)
+        throw MissingComponent(owner, name, T::staticMetaObject.className());
+    return *found;
 }
 
 }  // namespace platform

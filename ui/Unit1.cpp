@@ -46,10 +46,15 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     platform::centreOnFirstShow(*this);
 
-    // Children are stacked in creation order, a later one above an earlier one.
+    // Children are stacked in creation order, a later one above an earlier one,
+    // and controls are found by name in that order: keep it.
     Bevel2 = new platform::Bevel(this, QStringLiteral("Bevel2"), {192, 15, 103, 25});
-    createBoard();
+    createCells();
+    // The frame of "Nova Igra" lies above the cells and below the commands.
+    Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {84, 15, 103, 25});
     createCommands();
+    createCaptions();
+    createTiles();
     createChooser();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
     connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
@@ -59,52 +64,67 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     platform::runHandler([this] { FormCreate(); });
 }
 
-void TForm1::createBoard()
+void TForm1::createCells()
 {
-    for (int number = puzzle::kTileCount; number >= 1; --number) {
-        auto* label = new platform::Label(this, QStringLiteral("Label%1").arg(number), cellRect(number));
-        label->setFillColour(ui::kCellColour);
-    }
-    auto* top = new platform::Label(this, QStringLiteral("Label49"), cellRect(puzzle::kTopCell));
-    top->setFillColour(ui::kCellColour);
-    // The frame of "Nova Igra" lies above the cells and below the commands.
-    Bevel1 = new platform::Bevel(this, QStringLiteral("Bevel1"), {84, 15, 103, 25});
+    // Cells 48 down to 1, then the cell above the board: the window's stacking
+    // order, kept as the game has always had it.
+    for (int number = puzzle::kTileCount; number >= 1; --number)
+        makeCell(QStringLiteral("Label%1").arg(number), cellRect(number));
+    makeCell(QStringLiteral("Label49"), cellRect(puzzle::kTopCell));
+}
+
+platform::Label* TForm1::makeCell(const QString& name, const QRect& place)
+{
+    auto* cell = new platform::Label(this, name, place);
+    cell->setFillColour(ui::kCellColour);
+    return cell;
 }
 
 void TForm1::createCommands()
 {
-    const QFont commandFont = ui::pixelFont(QStringLiteral("Arial"), 19);
-    const QFont smallFont = ui::pixelFont(QStringLiteral("MS Sans Serif"), 11);
-
-    Label50 = new platform::Label(this, QStringLiteral("Label50"), {84, 15, 103, 22});
-    Label51 = new platform::Label(this, QStringLiteral("Label51"), {192, 15, 103, 25});
-    for (platform::Label* command : {Label50, Label51}) {
-        command->setFont(commandFont);
-        command->setTextColour(ui::kCommandColour);
-        command->setAlignment(platform::Label::Alignment::Centre);
-        command->setTransparent(true);
-        command->setHandPointer(true);
-    }
-    Label50->setText(QStringLiteral("Nova Igra"));
-    Label51->setText(QStringLiteral("Rešenje"));
-    Label51->setEnabled(false);
+    Label50 = makeCommand(QStringLiteral("Label50"), {84, 15, 103, 22}, QStringLiteral("Nova Igra"));
+    Label51 = makeCommand(QStringLiteral("Label51"), {192, 15, 103, 25}, QStringLiteral("Rešenje"));
+    Label51->setEnabled(false);  // until the first game
     // Every handler is bound guarded: an error inside one is shown, and the game goes on.
     connect(Label50, &platform::Label::clicked, this, platform::guarded([this] { Label50Click(); }));
     connect(Label50, &platform::Label::mousePressed, this, platform::guarded([this] { Label50MouseDown(); }));
     connect(Label50, &platform::Label::mouseReleased, this, platform::guarded([this] { Label50MouseUp(); }));
     connect(Label51, &platform::Label::clicked, this, platform::guarded([this] { Label51Click(); }));
+}
 
-    Label52 = new platform::Label(this, QStringLiteral("Label52"), {356, 1, 46, 13});
-    Label53 = new platform::Label(this, QStringLiteral("Label53"), {26, 5, 18, 13});
-    for (platform::Label* caption : {Label52, Label53}) {
-        caption->setFont(smallFont);
-        caption->setTextColour(ui::kMessageColour);
-        caption->setFillColour(ui::kWindowColour);
-        caption->setAutoSize(true);
-    }
-    Label52->setText(QStringLiteral("Slagalica:"));
-    Label53->setText(QStringLiteral("000"));
+platform::Label* TForm1::makeCommand(const QString& name, const QRect& place, const QString& text)
+{
+    auto* command = new platform::Label(this, name, place);
+    command->setFont(ui::pixelFont(QStringLiteral("Arial"), 19));
+    command->setTextColour(ui::kCommandColour);
+    command->setAlignment(platform::Label::Alignment::Centre);
+    command->setTransparent(true);  // its bevel shows around the text
+    command->setHandPointer(true);
+    command->setText(text);
+    return command;
+}
 
+void TForm1::createCaptions()
+{
+    Label52 = makeCaption(QStringLiteral("Label52"), {356, 1, 46, 13}, QStringLiteral("Slagalica:"));
+    Label53 = makeCaption(QStringLiteral("Label53"), {26, 5, 18, 13}, QStringLiteral("000"));
+}
+
+platform::Label* TForm1::makeCaption(const QString& name, const QRect& place, const QString& text)
+{
+    auto* caption = new platform::Label(this, name, place);
+    caption->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    caption->setTextColour(ui::kMessageColour);
+    caption->setFillColour(ui::kWindowColour);
+    caption->setAutoSize(true);  // the counter grows to the right as its text does
+    caption->setText(text);
+    return caption;
+}
+
+void TForm1::createTiles()
+{
+    // Every tile starts at its place in the initial board, outside the client
+    // area, so the window first shows the empty cells alone.
     for (int number = 1; number <= puzzle::kTileCount; ++number) {
         const puzzle::Tile& t = board_.tile(number);
         auto* image = new platform::Image(this, QStringLiteral("Image%1").arg(number),
@@ -146,7 +166,7 @@ void TForm1::FormCreate()
     random_.seedFromClock();
     board_ = puzzle::withNumberedCells(board_);
     for (int number = 1; number <= puzzle::kCellCount; ++number)
-        cell(number)->setTag(board_.cellTag(number));
+        cell(number).setTag(board_.cellTag(number));
 }
 
 void TForm1::Label50Click()
@@ -277,19 +297,19 @@ void TForm1::showBoard()
         const puzzle::Tile& t = board_.tile(number);
         if (t == shown_.tile(number))
             continue;  // a move changes one tile: the others are not even looked up
-        platform::Image* image = tile(number);
-        image->move(t.Left, t.Top);  // repaints only where it was and where it is
-        image->setTag(t.Tag);
+        platform::Image& image = tile(number);
+        image.move(t.Left, t.Top);  // repaints only where it was and where it is
+        image.setTag(t.Tag);
     }
     shown_ = board_;
 }
 
-platform::Image* TForm1::tile(int number) const
+platform::Image& TForm1::tile(int number) const
 {
-    return platform::findComponent<platform::Image>(*this, u"image", number);
+    return platform::requireComponent<platform::Image>(*this, u"image", number);
 }
 
-platform::Label* TForm1::cell(int number) const
+platform::Label& TForm1::cell(int number) const
 {
-    return platform::findComponent<platform::Label>(*this, u"label", number);
+    return platform::requireComponent<platform::Label>(*this, u"label", number);
 }

@@ -57,15 +57,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createBoard();
+    // The window's construction, by what each part builds, in stacking order.
+    void createCells();
     void createCommands();
+    void createCaptions();
+    void createTiles();
     void createChooser();
+    platform::Label* makeCell(const QString& name, const QRect& place);
+    platform::Label* makeCommand(const QString& name, const QRect& place, const QString& text);
+    platform::Label* makeCaption(const QString& name, const QRect& place, const QString& text);
     void CheckCompleted();
     void showBoard();
     void keepSessionEndAnswer(bool yes);
     [[nodiscard]] bool closeQueryAgrees();
-    [[nodiscard]] platform::Image* tile(int number) const;
-    [[nodiscard]] platform::Label* cell(int number) const;
+    [[nodiscard]] platform::Image& tile(int number) const;
+    [[nodiscard]] platform::Label& cell(int number) const;
 
     platform::SeedableRandom& random_;
     puzzle::Board board_ = puzzle::initialBoard();

@@ -56,6 +56,7 @@ private slots:
     void findComponentMatchesAsciiCaseOnly_data();
     void findComponentMatchesAsciiCaseOnly();
     void findComponentTakesTheFirstInCreationOrder();
+    void requireComponentNamesWhatIsMissing();
 
     void clickNeedsPressAndReleaseOver_data();
     void clickNeedsPressAndReleaseOver();
@@ -116,6 +117,25 @@ void PlatformTest::findComponentTakesTheFirstInCreationOrder()
     new Label(&owner, "ZOR1", {});
     QCOMPARE(platform::findComponent<Label>(owner, u"zor", 1), first);
     QCOMPARE(platform::findComponent<platform::Image>(owner, u"zor", 1), nullptr);  // wrong kind
+}
+
+void PlatformTest::requireComponentNamesWhatIsMissing()
+{
+    QWidget owner;
+    owner.setObjectName("Form1");
+    auto* found = new Label(&owner, "Label7", {});
+    QCOMPARE(&platform::requireComponent<Label>(owner, u"label", 7), found);
+    for (const auto& [prefix, number] : {std::pair{u"label", 8}, std::pair{u"label", 7}}) {  // missing; a Label, not an Image
+        try {
+            (void)platform::requireComponent<platform::Image>(owner, prefix, number);
+            QFAIL("a missing control or one of the wrong kind was found");
+        } catch (const platform::MissingComponent& error) {
+            const QString message = QString::fromStdString(error.what());
+            QVERIFY2(message.contains("Form1") && message.contains("platform::Image")
+                         && message.contains(QStringLiteral("%1%2").arg(QStringView(prefix)).arg(number)),
+                     qPrintable(message));
+        }
+    }
 }
 
 void PlatformTest::clickNeedsPressAndReleaseOver_data()

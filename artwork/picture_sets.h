@@ -52,8 +52,8 @@ void verifyPictures();
 // is its square at column (N - 1) mod 8, row (N - 1) div 8.
 [[nodiscard]] QImage wholePicture(PictureSet set, qreal devicePixelRatio);
 
-// The sizes of the window's own icon, 16 to 64 pixels.
-inline constexpr int kWindowIconSizes[] = {16, 22, 24, 32, 48, 64};
+// The sizes of the window's own icon, from artwork/icon/sizes.txt.
+inline constexpr int kWindowIconSizes[] = {TESSELKA_WINDOW_ICON_SIZES};
 
 // The program's icon in the window's sizes.
 [[nodiscard]] QIcon applicationIcon();

@@ -5,8 +5,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 
-png_sizes=(16 22 24 32 48 64 128 256)
-ico_sizes=(16 24 32 48 64 128 256)
+read -r -a png_sizes < <(sed -n "s/^png //p" sizes.txt)
+read -r -a ico_sizes < <(sed -n "s/^ico //p" sizes.txt)
 
 mkdir -p png
 for n in "${png_sizes[@]}"; do

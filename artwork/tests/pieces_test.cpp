@@ -196,7 +196,7 @@ void PiecesTest::badPictureFilesAreRefused()
 void PiecesTest::iconHasEverySizeFromItsOwnDrawing()
 {
     const QIcon icon = artwork::applicationIcon();
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
+    for (const int size : artwork::kWindowIconSizes) {
         const QImage drawn(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size));
         QCOMPARE(drawn.size(), QSize(size, size));
         const QImage shown = icon.pixmap(QSize(size, size)).toImage();

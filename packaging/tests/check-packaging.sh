@@ -24,7 +24,7 @@ cmake_command=${CMAKE_COMMAND:-cmake}
 program_dir=${PROGRAM_DIR:-games}
 package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/debian-build}
 packaging=$source_dir/packaging
-icon_sizes=(16 22 24 32 48 64 128 256)
+read -r -a icon_sizes < <(sed -n "s/^png //p" "$source_dir/artwork/icon/sizes.txt")
 
 failures=0
 fail() {

@@ -1,0 +1,21 @@
+# cmake/QtTests.cmake: Qt Test programs, run headless on Qt's offscreen platform, so that
+# no display is needed.
+#
+#   tesselka_add_qt_test(NAME SOURCES file... LIBRARIES lib... [TIMEOUT s] [ENVIRONMENT VAR=value...])
+#       builds the program NAME and runs it as the test NAME;
+#   tesselka_add_qt_test(NAME PROGRAM target [TIMEOUT s] [ENVIRONMENT VAR=value...])
+#       runs a program made by an earlier call once more, e.g. with other settings.
+function(tesselka_add_qt_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT")
+  if(arg_SOURCES)
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} Qt6::Test)
+    set(arg_PROGRAM ${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${arg_PROGRAM})
+  set(environment QT_QPA_PLATFORM=offscreen ${arg_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  if(arg_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+endfunction()

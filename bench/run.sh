@@ -33,7 +33,7 @@ if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok 
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sgt-puzzles >/dev/null
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTESSELKA_BUILD_BENCHMARKS=ON >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench
 
 echo

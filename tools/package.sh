@@ -23,9 +23,8 @@ cxxflags="$(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 # The project compiles C++ alone, so CFLAGS has nothing to act on; CMake takes no CPPFLAGS, so
 # they go in front of the C++ flags. Given on every run, they replace what the cache holds.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DTESSELKA_INSTALL_GAMESDIR=games \
-  "-DCMAKE_CXX_FLAGS=$cppflags $cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
+TESSELKA_PACKAGE_CXXFLAGS="$cppflags $cxxflags" TESSELKA_PACKAGE_LDFLAGS="$ldflags" \
+  cmake --preset package -B "$build" >/dev/null
 cmake --build "$build"
 rm -f "$build"/tesselka_*.deb
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build" >/dev/null

@@ -10,11 +10,10 @@ jobs="${TESSELKA_JOBS:-$(nproc)}"
 "$root/tools/setup.sh" --windows
 
 qt="$(TESSELKA_JOBS="$jobs" "$root/windows/build-qt.sh")"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/windows/mingw-w64-x86_64.cmake" \
-  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
-cmake --build "$build" --parallel "$jobs"
+export TESSELKA_WINDOWS_QT="$qt"
+cd "$root"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel "$jobs"
 (cd "$build" && cpack -G ZIP >/dev/null && cpack -G NSIS64 >/dev/null)
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"

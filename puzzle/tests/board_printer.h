@@ -1,14 +1,10 @@
-// puzzle/tests/board_printer.h: readable boards in failing expectations, and test helpers.
+// puzzle/tests/board_printer.h: readable boards in failing expectations.
 #pragma once
 
 #include <ostream>
-#include <random>
-#include <stdexcept>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "puzzle/board.h"
-#include "puzzle/random_source.h"
 
 namespace puzzle {
 
@@ -41,43 +37,4 @@ inline void PrintTo(const Board& board, std::ostream* os)
     *os << "  EmptyCell " << board.EmptyCell << "\n";
 }
 
-namespace testing_support {
-
-// Exact draws give an exact board.
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<int> draws) : draws_(std::move(draws)) {}
-    int below(int n) override
-    {
-        const int v = draws_.at(next_++);
-        if (v < 0 || v >= n)
-            throw std::out_of_range("scripted draw");
-        return v;
-    }
-    [[nodiscard]] std::size_t used() const { return next_; }
-
-private:
-    std::vector<int> draws_;
-    std::size_t next_ = 0;
-};
-
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    int below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
-private:
-    std::mt19937 engine_;
-};
-
-// Draws 0, 1, ..., 46: every slot keeps its first draw and every tile starts at home.
-inline std::vector<int> homeDraws()
-{
-    std::vector<int> draws;
-    for (int i = 0; i < kTileCount - 1; ++i)
-        draws.push_back(i);
-    return draws;
-}
-
-}  // namespace testing_support
 }  // namespace puzzle

@@ -7,11 +7,12 @@
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/tests/board_printer.h"
+#include "tests/support/random_sources.h"
 
 namespace puzzle {
 namespace {
 
-using testing_support::SeededRandom;
+using test_support::SeededRandom;
 
 // The Tags and EmptyCell are exactly 1..49, and each tile stands on its Tag's cell.
 ::testing::AssertionResult booksAgree(const Board& board)

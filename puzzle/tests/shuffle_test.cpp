@@ -8,13 +8,14 @@
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/tests/board_printer.h"
+#include "tests/support/random_sources.h"
 
 namespace puzzle {
 namespace {
 
-using testing_support::homeDraws;
-using testing_support::ScriptedRandom;
-using testing_support::SeededRandom;
+using test_support::homeDraws;
+using test_support::ScriptedRandom;
+using test_support::SeededRandom;
 
 const Board kNumbered = withNumberedCells(initialBoard());
 

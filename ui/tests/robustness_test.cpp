@@ -13,20 +13,12 @@
 #include "platform/label.h"
 #include "platform/random.h"
 #include "puzzle/board.h"
+#include "tests/support/game_windows.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 namespace {
 
-class SeededRandom final : public platform::SeedableRandom {
-public:
-    explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    void seedFromClock() override {}
-    int below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
-private:
-    std::mt19937 engine_;
-};
 
 // The model's books agree (Tags and EmptyCell are 1..49, each tile on its Tag's
 // cell), and every tile widget stands where the model says.
@@ -67,12 +59,10 @@ private slots:
 
 void RobustnessTest::aLongRandomSessionKeepsBoardAndWindowInStep()
 {
-    SeededRandom random(31);
-    TForm1 form(random);
-    TForm2 dialog(&form);
-    form.setCompletionDialog(&dialog);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    test_support::GameWindows game(test_support::GameRandom(31));
+    game.show();
+    TForm1& form = game.form;
+    TForm2& dialog = game.dialog;
     QWindow* window = form.windowHandle();
     auto* chooser = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
     const QRect chooserArea = chooser->geometry();
@@ -139,7 +129,7 @@ void RobustnessTest::hugeAndOddChooserTextsStillStartAGame_data()
 void RobustnessTest::hugeAndOddChooserTextsStillStartAGame()
 {
     QFETCH(QString, text);
-    SeededRandom random(5);
+    test_support::GameRandom random(5);
     TForm1 form(random);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "puzzle/board.h"
 #include "puzzle/moves.h"
+#include "tests/support/random_sources.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -29,14 +30,14 @@ public:
     {
         if (failDraws)
             throw std::runtime_error("no random number to be had");
-        return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+        return draws_.below(n);
     }
 
     bool failSeeding = false;
     bool failDraws = false;
 
 private:
-    std::mt19937 engine_{5};
+    test_support::SeededRandom draws_{5};
 };
 
 // Answers every box that opens: the exit question with Yes or No, an error box

@@ -20,73 +20,18 @@
 #include "platform/timer.h"
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
+#include "tests/support/game_windows.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "tests/support/game_windows.h"
 
 using platform::Bevel;
 using platform::Label;
 
 namespace {
 
-// Seeded like the real generator, or scripted to give exact boards; counts
-// its draws and how often it is seeded.
-class TestRandom final : public platform::SeedableRandom {
-public:
-    explicit TestRandom(unsigned seed = 1) : engine_(seed) {}
-    explicit TestRandom(std::vector<int> script) : script_(std::move(script)) {}
-
-    void seedFromClock() override { ++seeds; }
-    int below(int n) override
-    {
-        ++draws;
-        if (!script_.empty())
-            return script_.at((draws - 1) % script_.size()) % n;
-        return std::uniform_int_distribution<int>(0, n - 1)(engine_);
-    }
-
-    int seeds = 0;
-    int draws = 0;
-
-private:
-    std::mt19937 engine_;
-    std::vector<int> script_;
-};
-
-std::vector<int> homeDraws()
-{
-    std::vector<int> draws(47);
-    std::iota(draws.begin(), draws.end(), 0);
-    return draws;
-}
-
-// The main window with its dialog, as start-up builds them.
-struct Game {
-    explicit Game(TestRandom r = TestRandom()) : random(std::move(r)), form(random), dialog(&form)
-    {
-        form.setCompletionDialog(&dialog);
-    }
-    void show()
-    {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-    }
-    template <typename T>
-    T* control(const QString& name) const
-    {
-        T* found = form.findChild<T*>(name, Qt::FindDirectChildrenOnly);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    Label* label(int n) const { return control<Label>(QStringLiteral("Label%1").arg(n)); }
-    platform::Image* tile(int n) const { return control<platform::Image>(QStringLiteral("Image%1").arg(n)); }
-    platform::Timer* timer() const { return form.findChild<platform::Timer*>(QStringLiteral("Timer1")); }
-    QComboBox* chooser() const { return control<QComboBox>(QStringLiteral("ComboBox1")); }
-
-    TestRandom random;
-    TForm1 form;
-    TForm2 dialog;
-};
+using test_support::GameRandom;
+using test_support::homeDraws;
+using Game = test_support::GameWindows;
 
 // A click as the window system delivers it: to whatever lies uppermost there.
 void clickAt(QWidget& window, QPoint point, Qt::MouseButton button = Qt::LeftButton)
@@ -385,7 +330,7 @@ void UiTest::pressedLookOfNewGame()
 
 void UiTest::doubleClickStartsOneGame()
 {
-    Game game(TestRandom(5));
+    Game game(GameRandom(5));
     game.show();
     Label* command = game.label(50);
     QTest::mouseClick(command, Qt::LeftButton, {}, {50, 10});
@@ -459,7 +404,7 @@ void UiTest::counterRunsWhileTheExitQuestionIsOpen()
 
 void UiTest::newGameLaysOutAShuffledBoard()
 {
-    Game game(TestRandom(11));
+    Game game(GameRandom(11));
     game.show();
     newGame(game);
     const puzzle::Board& board = game.form.board();
@@ -473,7 +418,7 @@ void UiTest::newGameLaysOutAShuffledBoard()
 
 void UiTest::clicksMoveOnlyTilesBesideTheEmptyCell()
 {
-    Game game(TestRandom(12));
+    Game game(GameRandom(12));
     game.show();
     newGame(game);
     const puzzle::Board start = game.form.board();
@@ -496,7 +441,7 @@ void UiTest::clicksMoveOnlyTilesBesideTheEmptyCell()
 
 void UiTest::completionByMovesShowsTheDialog()
 {
-    Game game{TestRandom(homeDraws())};
+    Game game{GameRandom(homeDraws())};
     game.show();
     newGame(game);
     QSignalSpy completed(&game.form, &TForm1::completed);
@@ -536,7 +481,7 @@ void UiTest::completionByMovesShowsTheDialog()
 
 void UiTest::solutionShowsTheDialogAndKeepsPlayable()
 {
-    Game game(TestRandom(13));
+    Game game(GameRandom(13));
     game.show();
     newGame(game);
     clickAt(game.form, centreOfCell(1));
@@ -651,7 +596,7 @@ void UiTest::eachSetLaidHomeShowsItsWholePicture()
 
 void UiTest::widgetsFollowTheModelThroughRandomPlay()
 {
-    Game game(TestRandom(14));
+    Game game(GameRandom(14));
     game.show();
     std::mt19937 player(99);
     const QRect area = game.form.rect();

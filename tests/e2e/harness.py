@@ -12,16 +12,16 @@ import contextlib
 import ctypes
 import os
 import re
-import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import testkit  # noqa: E402  (the tests' shared toolkit, one folder up)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -61,13 +61,7 @@ TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "import")
 # openbox-rc.xml; metacity keeps its settings in memory, and xfwm4 its settings service on a bus
 # that the session starts for it and ends with it, so neither reads the machine's settings.
 # NO_AT_BRIDGE keeps the accessibility bus, which would outlive the session, from starting.
-WINDOW_MANAGERS = {
-    "openbox": (["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")], {},
-                False),
-    "metacity": (["metacity", "--sm-disable", "--no-composite"],
-                 {"GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"}, False),
-    "xfwm4": (["xfwm4", "--compositor=off"], {"NO_AT_BRIDGE": "1"}, True),
-}
+WINDOW_MANAGERS = testkit.WINDOW_MANAGERS
 
 
 def cell_rect(n):
@@ -165,17 +159,7 @@ class Shot:
         return tuple(found) if found else None
 
     def png(self):
-        rows = (b"\x00" + self.data[y * self.width * 3:(y + 1) * self.width * 3]
-                for y in range(self.height))
-        raw = b"".join(rows)
-
-        def chunk(kind, payload):
-            body = kind + payload
-            return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+        return testkit.png(self.width, self.height, self.data)
 
 
 def parse_ppm(blob):
@@ -339,28 +323,14 @@ class Session:
         """Starts the private X server, and the window manager on it unless `window_manager` is
         false (a bare display, as a kiosk or a session whose window manager died has it)."""
         require_tools()
-        read_end, write_end = os.pipe()
-        proc = self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                    "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
-                           env=self.base_env(), pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or proc.poll() is not None:
-                os.close(read_end)
-                raise HarnessError("Xvfb did not start (see %s)" % self.processes[-1][2])
-            ready, _, _ = select.select([read_end], [], [], left)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break
-                number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            raise HarnessError("Xvfb gave no display number")
-        self.display = ":" + number.strip().decode()
+        log_path = os.path.join(self.tmp, "xvfb.log")
+        with open(log_path, "wb") as log:
+            try:
+                proc, self.display = testkit.start_xvfb(SCREEN, env=self.base_env(), log=log,
+                                                        preexec_fn=_die_with_parent)
+            except testkit.DisplayError as error:
+                raise HarnessError("%s (see %s)" % (error, log_path))
+        self.processes.append(("xvfb", proc, log_path))
         self.note("display %s" % self.display)
         if window_manager:
             self.start_window_manager()
@@ -388,8 +358,7 @@ class Session:
         return address
 
     def _wm_ready(self):
-        out = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", check=False)
-        return "window id #" in out and "_NET_FRAME_EXTENTS" in out
+        return testkit.window_manager_ready(self.base_env())
 
     # -- Wayland ----------------------------------------------------------------------------
 

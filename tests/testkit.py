@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""tests/testkit.py: what the end-to-end tests, the Windows tests and the benchmarks share:
+a private X server, a window manager on it, and PNG files of screenshots.
+
+As a program it runs a command on a private display under openbox, for the benchmarks that
+need a real X server:
+
+    python3 tests/testkit.py run [--window-manager NAME] -- COMMAND [ARGUMENT...]
+"""
+
+import argparse
+import os
+import select
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# How each window manager the tests use is started: its command, the environment it needs
+# besides the display's, and whether it wants a session message bus of its own.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "e2e", "openbox-rc.xml")],
+                {}, False),
+    "metacity": (["metacity", "--sm-disable", "--no-composite"],
+                 {"GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"}, False),
+    "xfwm4": (["xfwm4", "--compositor=off"], {"NO_AT_BRIDGE": "1"}, True),
+}
+
+
+class DisplayError(Exception):
+    """The X server could not be brought up."""
+
+
+def start_xvfb(screen=(1280, 1024), env=None, log=subprocess.DEVNULL, timeout=20, preexec_fn=None):
+    """Starts Xvfb on a display number of its own choosing (-displayfd, so that any number of
+    them run side by side). Returns (process, display name such as ":3")."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % tuple(screen),
+         "-nolisten", "tcp", "-noreset"],
+        env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
+        preexec_fn=preexec_fn)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or process.poll() is not None:
+                raise DisplayError("Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+    except BaseException:
+        process.kill()
+        process.wait()
+        raise
+    finally:
+        os.close(read_end)
+    if not number.strip().isdigit():
+        process.kill()
+        process.wait()
+        raise DisplayError("Xvfb gave no display number")
+    return process, ":" + number.strip().decode()
+
+
+def window_manager_ready(env):
+    """A window manager has taken the screen and tells its windows' frame sizes."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"], env=env,
+                         capture_output=True, text=True).stdout
+    return "window id #" in out and "_NET_FRAME_EXTENTS" in out
+
+
+def png(width, height, rgb):
+    """An 8-bit RGB PNG file's bytes, from `rgb`: width x height pixels, row by row."""
+    stride = 3 * width
+    raw = b"".join(b"\x00" + rgb[y * stride:(y + 1) * stride] for y in range(height))
+
+    def chunk(kind, payload):
+        body = kind + payload
+        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def run_on_private_display(command, window_manager="openbox"):
+    """Runs `command` on a fresh Xvfb display under a window manager; returns its exit code."""
+    server, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display)
+    for name in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    argv, extra, needs_bus = WINDOW_MANAGERS[window_manager]
+    helpers = []
+    try:
+        if needs_bus:
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            helpers.append(bus)
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        helpers.append(subprocess.Popen(argv, env=dict(env, **extra), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL))
+        deadline = time.monotonic() + 20
+        while not window_manager_ready(env):
+            if time.monotonic() > deadline:
+                raise DisplayError("%s did not take the screen" % window_manager)
+            time.sleep(0.05)
+        return subprocess.run(command, env=env).returncode
+    finally:
+        for process in reversed(helpers + [server]):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="action", required=True)
+    run = sub.add_parser("run", help="run a command on a private display")
+    run.add_argument("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS))
+    run.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no command given")
+    sys.exit(run_on_private_display(command, args.window_manager))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,50 +1,7 @@
-// app/main.cpp: start-up, the event loop and shutdown.
-#include <QGuiApplication>
-#include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <exception>
-
-#include "artwork/picture_sets.h"
-#include "platform/application.h"
-#include "platform/random.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+// app/main.cpp: the entry point.
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // Decoding a picture set frees a few large blocks; without a fixed
-    // threshold glibc raises it after the first and keeps the freed megabytes.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-    // The game takes no arguments: Qt is given the program's name alone, so
-    // that nothing on the command line can change what it does.
-    int qtArgc = 1;
-    char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("tesselka"), nullptr};
-
-    platform::prepareStartup("tesselka");
-    QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
-    platform::Application app(qtArgc, qtArgv);
-    try {
-        artwork::verifyPictures();
-        app.setWindowIcon(artwork::applicationIcon());
-
-        platform::ClockRandom random;
-        TForm1 form1(random);  // its creation handler seeds the generator once
-        app.registerWindow(form1);
-        TForm2 form2(&form1);
-        app.registerWindow(form2);
-        form1.setCompletionDialog(&form2);
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
-                         &TForm1::sessionEndRequested);
-
-        form1.show();
-        return app.exec();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tesselka: cannot start: %s\n", error.what());
-        platform::Application::showError(QString::fromLocal8Bit(error.what()));
-        return 1;
-    }
+    return app::run(argc > 0 ? argv[0] : "tesselka");
 }

@@ -45,7 +45,9 @@ import time
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True   # no __pycache__ left in the source tree
-import xclient  # noqa: E402  (after the line above on purpose)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+import testkit  # noqa: E402  (the private display and PNG writer the tests use too)
+import xclient  # noqa: E402
 
 WINDOW_COLOUR = (0, 64, 128)
 CELL_COLOUR = (0, 49, 98)
@@ -94,25 +96,24 @@ class Shot:
         """The colour channels alone, for comparing two screenshots."""
         return b"".join(self.data[o::4] for o in self.offsets)
 
+    def rgb(self) -> bytes:
+        """The pixels as 8-bit RGB, row by row."""
+        out = bytearray(3 * self.width * self.height)
+        r, g, b = self.offsets
+        for y in range(self.height):
+            line = self.data[y * self.stride:y * self.stride + 4 * self.width]
+            row = out[3 * self.width * y:3 * self.width * (y + 1)]
+            row[0::3], row[1::3], row[2::3] = line[r::4], line[g::4], line[b::4]
+            out[3 * self.width * y:3 * self.width * (y + 1)] = row
+        return bytes(out)
+
 
 class Display:
     """An Xvfb server with openbox, and the X tools pointed at it."""
 
     def __init__(self, size: str = "1280x1024"):
         self.width, self.height = (int(v) for v in size.split("x"))
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb exited before it named its display")
-                number += chunk
-        self.name = ":" + number.decode().strip()
+        self.server, self.name = testkit.start_xvfb((self.width, self.height))
         self.runtime_dir = tempfile.mkdtemp(prefix="tesselka-bench-")
         self.env = self._environment()
         self.conn = None
@@ -120,7 +121,7 @@ class Display:
         try:
             self.conn = xclient.Connection(self.name)
             self.offsets = self.conn.channel_offsets()
-            self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+            self.window_manager = subprocess.Popen(testkit.WINDOW_MANAGERS["openbox"][0], env=self.env,
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             deadline = time.monotonic() + 10
             while self.conn.property_card32(self.conn.root, "_NET_SUPPORTING_WM_CHECK") is None:
@@ -161,7 +162,8 @@ class Display:
     def save_png(self, window: int, path: str):
         shot = self.capture(window)
         if shot is not None:
-            xclient.write_png(path, shot.width, shot.height, shot.stride, shot.data, shot.offsets)
+            with open(path, "wb") as out:
+                out.write(testkit.png(shot.width, shot.height, shot.rgb()))
 
     def close(self):
         if self.conn is not None:
@@ -523,17 +525,15 @@ SECTION_MODES = {
 # The game's start-up with one step left out or made smaller: what each would save.
 VARIANT_MODES = {
     "without verifyPictures": ["--without-verify"],
-    "window icon only up to 64 x 64": ["--small-icon"],
     "without the window icon": ["--without-icon"],
     "without TForm2 at start-up": ["--without-dialog"],
-    "all of: no verifyPictures, small icon, no TForm2": ["--without-verify", "--small-icon", "--without-dialog"],
+    "all of: no verifyPictures, no TForm2": ["--without-verify", "--without-dialog"],
 }
 
 
 # The game after drawing plays all three sets and reports its heap after each.
 MEMORY_MODES = {
     "as it is": ["--play-sets"],
-    "mmap threshold kept at 128 KiB": ["--play-sets", "--fixed-mmap-threshold"],
 }
 SECTION_ROUNDS = 20   # at least: a single step's saving is a few ms in a noisy total
 

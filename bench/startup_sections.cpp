@@ -7,11 +7,10 @@
 // under valgrind --tool=callgrind. With --launched-at NS (CLOCK_MONOTONIC in
 // nanoseconds, taken by the caller just before starting the process) it also
 // reports the time spent before main(): loading and linking the libraries.
-// --without-verify, --small-icon, --without-icon and --without-dialog leave one
-// step of the game's start-up out (or smaller), to show what it costs.
-// --play-sets then starts a game with each picture set and prints the memory
-// after each (glibc's heap figures beside VmRSS); --fixed-mmap-threshold keeps
-// glibc from raising its mmap threshold, so large freed blocks go back to the system.
+// The game's steps are the program's own (app::run); --without-verify,
+// --without-icon and --without-dialog leave one of them out, to show what it
+// costs. --play-sets then starts a game with each picture set and prints the
+// memory after each (glibc's heap figures beside VmRSS).
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -27,12 +26,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "artwork/picture_sets.h"
-#include "platform/application.h"
-#include "platform/random.h"
+#include "app/startup.h"
 #include "reference_window.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
 
 namespace {
 
@@ -122,14 +118,6 @@ private:
     bool seen_ = false;
 };
 
-// Steps of the game's start-up that can be left out, to measure what each costs.
-struct Leave {
-    bool verify = false;      // --without-verify: no verifyPictures
-    bool largeIcons = false;  // --small-icon: the window icon only up to 64 x 64
-    bool icon = false;        // --without-icon: no window icon at all
-    bool dialog = false;      // --without-dialog: no TForm2 at start-up
-};
-
 // After the window is drawn: a game with each picture set, as a player starts
 // them, and the memory after each (--play-sets).
 void playSets(TForm1& form)
@@ -153,49 +141,17 @@ void playSets(TForm1& form)
     std::fflush(stdout);
 }
 
-QIcon smallIcon()
+int runGame(char* program, Sections& sections, app::StartupOptions options, bool sets)
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-int runGame(char* program, Sections& sections, Leave leave, bool sets)
-{
-    int qtArgc = 1;
-    char* qtArgv[] = {program, nullptr};
-    platform::prepareStartup("tesselka");
-    QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
-    platform::Application app(qtArgc, qtArgv);
-    sections.mark("application object");
-    if (!leave.verify) {
-        artwork::verifyPictures();
-        sections.mark("verifyPictures");
-    }
-    if (!leave.icon) {
-        app.setWindowIcon(leave.largeIcons ? smallIcon() : artwork::applicationIcon());
-        sections.mark("application icon");
-    }
-    platform::ClockRandom random;
-    TForm1 form1(random);
-    app.registerWindow(form1);
-    sections.mark("TForm1 (main window)");
-    std::optional<TForm2> form2;
-    if (!leave.dialog) {
-        form2.emplace(&form1);
-        app.registerWindow(*form2);
-        form1.setCompletionDialog(&*form2);
-        sections.mark("TForm2 (completion dialog)");
-    }
-    FirstPaint firstPaint(form1, sections);
-    form1.show();
-    sections.mark("show()");
-    const int code = app.exec();
-    sections.print();
-    if (sets)
-        playSets(form1);
-    return code;
+    std::optional<FirstPaint> firstPaint;
+    options.stepDone = [&](const char* step) { sections.mark(step); };
+    options.beforeShow = [&](TForm1& form) { firstPaint.emplace(form, sections); };
+    options.afterLoop = [&](TForm1& form) {
+        sections.print();
+        if (sets)
+            playSets(form);
+    };
+    return app::run(program, options);
 }
 
 int runMinimal(char* program, Sections& sections, bool withText)
@@ -226,7 +182,7 @@ int main(int argc, char** argv)
     const long long entered = nowNs();
     bool minimal = false;
     bool withText = false;
-    Leave leave;
+    app::StartupOptions options;
     bool sets = false;
     long long launchedAt = 0;
     for (int i = 1; i < argc; ++i) {
@@ -235,22 +191,18 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--minimal-text") == 0)
             minimal = withText = true;
         else if (std::strcmp(argv[i], "--without-verify") == 0)
-            leave.verify = true;
-        else if (std::strcmp(argv[i], "--small-icon") == 0)
-            leave.largeIcons = true;
+            options.verifyPictures = false;
         else if (std::strcmp(argv[i], "--without-icon") == 0)
-            leave.icon = true;
+            options.windowIcon = false;
         else if (std::strcmp(argv[i], "--without-dialog") == 0)
-            leave.dialog = true;
+            options.completionDialog = false;
         else if (std::strcmp(argv[i], "--play-sets") == 0)
             sets = true;
-        else if (std::strcmp(argv[i], "--fixed-mmap-threshold") == 0)
-            mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // glibc's default, no longer raised as blocks are freed
         else if (std::strcmp(argv[i], "--launched-at") == 0 && i + 1 < argc)
             launchedAt = std::stoll(argv[++i]);
     }
     Sections sections(launchedAt ? launchedAt : entered);
     if (launchedAt)
         sections.mark("process start -> main()");
-    return minimal ? runMinimal(argv[0], sections, withText) : runGame(argv[0], sections, leave, sets);
+    return minimal ? runMinimal(argv[0], sections, withText) : runGame(argv[0], sections, options, sets);
 }

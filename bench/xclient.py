@@ -12,7 +12,6 @@ from __future__ import annotations
 
 import socket
 import struct
-import zlib
 
 MAP_STATE_VIEWABLE = 2
 Z_PIXMAP = 2
@@ -154,23 +153,3 @@ class Connection:
             shift = (mask & -mask).bit_length() - 1
             return shift // 8 if self.image_byte_order == 0 else 3 - shift // 8
         return tuple(offset(m) for m in self.masks)
-
-
-def write_png(path: str, width: int, height: int, stride: int, data: bytes, offsets):
-    """Writes 32-bit pixels as an RGB PNG file."""
-    rows = []
-    r, g, b = offsets
-    for y in range(height):
-        line = data[y * stride:y * stride + 4 * width]
-        rgb = bytearray(3 * width)
-        rgb[0::3], rgb[1::3], rgb[2::3] = line[r::4], line[g::4], line[b::4]
-        rows.append(b"\0" + bytes(rgb))
-
-    def chunk(kind: bytes, body: bytes) -> bytes:
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(b"".join(rows), 6)))
-        out.write(chunk(b"IEND", b""))

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/startup_environment.h"
 
@@ -197,6 +200,11 @@ private:
 
 void prepareStartup(const char* programName)
 {
+#ifdef __GLIBC__
+    // Decoding a picture frees a few large blocks; without a fixed threshold
+    // glibc raises it after the first and keeps the freed megabytes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (programName && *programName)
         gProgramName = programName;
     keepScaleFactorsSane();

@@ -14,7 +14,8 @@ namespace platform {
 // elsewhere Qt's own platform is used. A failure to bring the platform up then
 // ends the process with one line on standard error that names the cause, and
 // exit code 1, instead of an abort. On every system a scale factor from the
-// environment outside 0.25 to 8 is ignored, with one line saying so.
+// environment outside 0.25 to 8 is ignored, with one line saying so. With glibc
+// the heap hands large freed blocks back to the system.
 void prepareStartup(const char* programName);
 
 // The one application object. The first window registered becomes the main

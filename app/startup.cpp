@@ -1,0 +1,70 @@
+// app/startup.cpp: the program's start-up, from the application object to the event loop.
+#include "app/startup.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "artwork/picture_sets.h"
+#include "platform/application.h"
+#include "platform/random.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace app {
+
+int run(const char* programName, const StartupOptions& options)
+{
+    const auto done = [&](const char* step) {
+        if (options.stepDone)
+            options.stepDone(step);
+    };
+    // The game takes no arguments, so nothing on the command line can change
+    // what Qt does.
+    int qtArgc = 1;
+    char* qtArgv[] = {const_cast<char*>(programName), nullptr};
+
+    platform::prepareStartup("tesselka");
+    QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
+    platform::Application app(qtArgc, qtArgv);
+    done("application object");
+    try {
+        if (options.verifyPictures) {
+            artwork::verifyPictures();
+            done("verifyPictures");
+        }
+        if (options.windowIcon) {
+            app.setWindowIcon(artwork::applicationIcon());
+            done("application icon");
+        }
+
+        platform::ClockRandom random;
+        TForm1 form1(random);  // its creation handler seeds the generator once
+        app.registerWindow(form1);
+        done("TForm1 (main window)");
+        std::optional<TForm2> form2;
+        if (options.completionDialog) {
+            form2.emplace(&form1);
+            app.registerWindow(*form2);
+            form1.setCompletionDialog(&*form2);
+            done("TForm2 (completion dialog)");
+        }
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1, &TForm1::sessionEndRequested);
+
+        if (options.beforeShow)
+            options.beforeShow(form1);
+        form1.show();
+        done("show()");
+        const int code = app.exec();
+        if (options.afterLoop)
+            options.afterLoop(form1);
+        return code;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tesselka: cannot start: %s\n", error.what());
+        platform::Application::showError(QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+}
+
+}  // namespace app

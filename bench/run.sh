@@ -53,7 +53,7 @@ echo "## A move on X11 (Xvfb, no window manager), before and after a completion 
 echo
 # Offscreen hides what native windows cost: on X11 each one is moved, exposed and flushed by the
 # server, so the moves are timed there too.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb \
+python3 "$root/tests/testkit.py" run --window-manager none -- env QT_QPA_PLATFORM=xcb \
   "$build/bench/tesselka_bench" --benchmark_filter='BM_Move_(WithRepaint|RepaintedArea)' \
   --benchmark_out="$build/in_process_x11.json" --benchmark_out_format=json
 

@@ -5,7 +5,7 @@ a private X server, a window manager on it, and PNG files of screenshots.
 As a program it runs a command on a private display under openbox, for the benchmarks that
 need a real X server:
 
-    python3 tests/testkit.py run [--window-manager NAME] -- COMMAND [ARGUMENT...]
+    python3 tests/testkit.py run [--window-manager NAME|none] -- COMMAND [ARGUMENT...]
 """
 
 import argparse
@@ -92,14 +92,17 @@ def png(width, height, rgb):
 
 
 def run_on_private_display(command, window_manager="openbox"):
-    """Runs `command` on a fresh Xvfb display under a window manager; returns its exit code."""
+    """Runs `command` on a fresh Xvfb display under a window manager (none for "none");
+    returns its exit code."""
     server, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display)
     for name in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
         env.pop(name, None)
-    argv, extra, needs_bus = WINDOW_MANAGERS[window_manager]
     helpers = []
     try:
+        if window_manager == "none":
+            return subprocess.run(command, env=env).returncode
+        argv, extra, needs_bus = WINDOW_MANAGERS[window_manager]
         if needs_bus:
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -127,7 +130,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="action", required=True)
     run = sub.add_parser("run", help="run a command on a private display")
-    run.add_argument("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS))
+    run.add_argument("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS) + ["none"])
     run.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command

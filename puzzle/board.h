@@ -11,6 +11,10 @@ inline constexpr int kTileCount = kColumns * kRows;  // 48; tile N's home is cel
 inline constexpr int kCellCount = kTileCount + 1;    // 49, the extra cell included
 inline constexpr int kTopCell = kCellCount;          // cell 49, one step above cell 1
 inline constexpr int kCellSize = 60;                 // cells and tiles are 60 x 60
+// One cell more than tiles: the one free cell is what lets a tile move, and
+// cell 49 above cell 1 is that extra cell.
+static_assert(kCellCount == kTileCount + 1 && kTopCell == kCellCount, "one extra cell, numbered last");
+static_assert(kTileCount == kColumns * kRows, "the tiles fill the board's grid");
 
 // Where every tile waits before the first game: right of the 494-pixel-wide
 // client area, so that none is seen and none can be clicked.

@@ -165,6 +165,9 @@ void TForm1::FormCreate()
     setWindowIcon(QApplication::windowIcon());
     random_.seedFromClock();
     board_ = puzzle::withNumberedCells(board_);
+    // The controls' Tags mirror the board model. The game never reads them back
+    // (it plays from the model alone); they are kept for whoever inspects the
+    // window, as the tests do.
     for (int number = 1; number <= puzzle::kCellCount; ++number)
         cell(number).setTag(board_.cellTag(number));
 }
@@ -299,7 +302,7 @@ void TForm1::showBoard()
             continue;  // a move changes one tile: the others are not even looked up
         platform::Image& image = tile(number);
         image.move(t.Left, t.Top);  // repaints only where it was and where it is
-        image.setTag(t.Tag);
+        image.setTag(t.Tag);  // never read back by the game, as the cells' Tags
     }
     shown_ = board_;
 }

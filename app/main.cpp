@@ -1,9 +1,6 @@
 // app/main.cpp: start-up, the event loop and shutdown.
 #include <QGuiApplication>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <exception>
 
 #include "artwork/picture_sets.h"
@@ -14,11 +11,6 @@
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // Decoding a picture set frees a few large blocks; without a fixed
-    // threshold glibc raises it after the first and keeps the freed megabytes.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     // The game takes no arguments: Qt is given the program's name alone, so
     // that nothing on the command line can change what it does.
     int qtArgc = 1;

@@ -259,36 +259,35 @@ void TForm1::FormDragDrop(const QString& FileName)
     Label50Click();
 }
 
-bool TForm1::takesDrag(const QMimeData& data)
+bool TForm1::takesDrag(QDropEvent& event)
 {
     bool accept = false;
-    platform::runHandler([&] { FormDragOver(data, accept); });
+    platform::runHandler([&] { FormDragOver(*event.mimeData(), accept); });
+    // Always as a copy: a file manager removes a file whose move was taken.
+    accept = accept && (event.possibleActions() & Qt::CopyAction);
+    if (accept) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
     return accept;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (takesDrag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takesDrag(*event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (takesDrag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takesDrag(*event);
 }
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    if (!takesDrag(*event->mimeData())) {
-        event->ignore();
+    if (!takesDrag(*event))
         return;
-    }
-    event->acceptProposedAction();
     // The file is read, and a refusal shown, once the drop is over: a box
     // opened inside the drop would keep the file manager waiting for its end.
     QTimer::singleShot(0, this, platform::guarded([this, path = *artwork::droppablePicturePath(*event->mimeData())] {

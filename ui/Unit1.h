@@ -83,7 +83,7 @@ private:
     platform::Label* makeCommand(const QString& name, const QRect& place, const QString& text);
     platform::Label* makeCaption(const QString& name, const QRect& place, const QString& text);
     void CheckCompleted();
-    [[nodiscard]] bool takesDrag(const QMimeData& data);
+    bool takesDrag(QDropEvent& event);  // answers the drag event too
     void showBoard();
     void keepSessionEndAnswer(bool yes);
     [[nodiscard]] bool closeQueryAgrees();

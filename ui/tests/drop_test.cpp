@@ -119,6 +119,7 @@ struct Snapshot {
 struct DragAnswer {
     bool entered = false;  // the drag was accepted while over the window
     bool dropped = false;  // the drop was accepted
+    Qt::DropAction action = Qt::IgnoreAction;  // as what the drop was taken
 };
 
 
@@ -162,7 +163,8 @@ private:
     // A drag as the window system hands it over: to the window, which finds
     // the control under the point and the first of its parents that takes
     // drops; entered, moved once, then dropped when it was accepted.
-    DragAnswer drag(const QList<QUrl>& urls, QPoint at = {246, 264}, bool dropEvenIfRefused = false)
+    DragAnswer drag(const QList<QUrl>& urls, QPoint at = {246, 264}, bool dropEvenIfRefused = false,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QMimeData data;
         data.setUrls(urls);
@@ -173,15 +175,16 @@ private:
         data.setText(paths.join(u'\n'));
         QWindow* window = form_->windowHandle();
         DragAnswer answer;
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(window, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(window, &move);
         answer.entered = enter.isAccepted() && move.isAccepted();
         if (answer.entered || dropEvenIfRefused) {
-            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, modifiers);
             QCoreApplication::sendEvent(window, &drop);
             answer.dropped = drop.isAccepted();
+            answer.action = drop.dropAction();
         } else {
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(window, &leave);
@@ -273,6 +276,7 @@ private slots:
         const DragAnswer answer = drag({QUrl::fromLocalFile(path(QStringLiteral("moje slike/Đurđevdan.jpg")))});
         QVERIFY(answer.entered);
         QVERIFY(answer.dropped);
+        QCOMPARE(answer.action, Qt::CopyAction);
         QTRY_COMPARE(chooser().currentText(), QStringLiteral("Đurđevdan.jpg"));
         QVERIFY(!QApplication::activeModalWidget());
         showsTheTestPicture();
@@ -297,11 +301,15 @@ private slots:
             QCOMPARE(tile(n).picture().toImage(), numbers[n - 1].toImage());
     }
 
-    // A drop on the chooser plays the file too, rather than typing its path.
+    // A drop on the chooser plays the file too, rather than typing its path;
+    // a drag that a file manager would make a move (Shift held) is taken as a
+    // copy, so the file stays where it is.
     void pictureDroppedOnTheChooser()
     {
-        const DragAnswer answer = drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))}, {380, 28});
+        const DragAnswer answer =
+            drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))}, {380, 28}, false, Qt::ShiftModifier);
         QVERIFY(answer.dropped);
+        QCOMPARE(answer.action, Qt::CopyAction);
         QTRY_COMPARE(chooser().currentText(), QStringLiteral("druga.png"));
         showsTheTestPicture();
     }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -200,13 +201,17 @@ private:
 
 void prepareStartup(const char* programName)
 {
-#ifdef __GLIBC__
-    // Decoding a picture frees a few large blocks; without a fixed threshold
-    // glibc raises it after the first and keeps the freed megabytes.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     if (programName && *programName)
         gProgramName = programName;
+#ifdef __GLIBC__
+    // Decoding a picture set or a dropped photograph frees a few blocks of
+    // megabytes. glibc serves such a block from a map of its own, but raises
+    // that threshold as soon as one is freed, so from the second picture on the
+    // blocks come from the heap, which keeps them: the game would grow by
+    // several megabytes for good. Fixed at glibc's starting value, each block
+    // goes back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

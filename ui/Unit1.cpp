@@ -4,9 +4,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QSessionManager>
+#include <QTimer>
 
+#include "artwork/dropped_picture.h"
 #include "artwork/load_picture_set.h"
+#include "platform/application.h"
 #include "platform/bevel.h"
 #include "platform/component_lookup.h"
 #include "platform/confirmation_box.h"
@@ -56,6 +62,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     createCaptions();
     createTiles();
     createChooser();
+    createDropTarget();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
     connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
 
@@ -160,6 +167,14 @@ void TForm1::createChooser()
     ComboBox1->setFocus();
 }
 
+void TForm1::createDropTarget()
+{
+    setAcceptDrops(true);
+    // The chooser's field would take a drag that also offers the file's path
+    // as text and type it in; a file dropped anywhere on the window is played.
+    ComboBox1->lineEdit()->setAcceptDrops(false);
+}
+
 void TForm1::FormCreate()
 {
     setWindowIcon(QApplication::windowIcon());
@@ -219,6 +234,68 @@ void TForm1::CheckCompleted()
     emit completed();
     if (completionDialog_)
         completionDialog_->ShowModal();  // returns when "OK" closes it
+}
+
+void TForm1::FormDragOver(const QMimeData& Source, bool& Accept)
+{
+    // The completion dialog and the exit question hold the game still until
+    // they are answered; a drop must not start a game under them.
+    Accept = !QApplication::activeModalWidget() && artwork::droppablePicturePath(Source).has_value();
+}
+
+void TForm1::FormDragDrop(const QString& FileName)
+{
+    // Run after the drop has been answered, so something modal may have
+    // opened since.
+    if (QApplication::activeModalWidget())
+        return;
+    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(FileName, devicePixelRatioF());
+    if (!dropped.pieces) {
+        platform::Application::showError(dropped.message());
+        return;
+    }
+    for (int number = 1; number <= artwork::kPieceCount; ++number)
+        tile(number).setPicture((*dropped.pieces)[number - 1]);
+    // A file's name is never a set's, as a set's has no extension, so the new
+    // game's LoadPictureSet leaves the dropped picture on the tiles.
+    ComboBox1->setEditText(dropped.fileName);
+    Label50Click();
+}
+
+bool TForm1::takesDrag(QDropEvent& event)
+{
+    bool accept = false;
+    platform::runHandler([&] { FormDragOver(*event.mimeData(), accept); });
+    // Always as a copy: a file manager removes a file whose move was taken.
+    accept = accept && (event.possibleActions() & Qt::CopyAction);
+    if (accept) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
+    return accept;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    takesDrag(*event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    takesDrag(*event);
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!takesDrag(*event))
+        return;
+    // The file is read, and a refusal shown, once the drop is over: a box
+    // opened inside the drop would keep the file manager waiting for its end.
+    QTimer::singleShot(0, this, platform::guarded([this, path = *artwork::droppablePicturePath(*event->mimeData())] {
+                           FormDragDrop(path);
+                       }));
 }
 
 void TForm1::Timer1Timer()

@@ -6,6 +6,10 @@
 #include "puzzle/board.h"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QSessionManager;
 class TForm2;
 
@@ -41,6 +45,14 @@ public:
     void zor1Click(int tile);         // a click on a playing tile
     void Timer1Timer();
     void FormCloseQuery(bool& CanClose);
+    // A picture file of the player's own. A drag is taken only when it carries
+    // one local file that looks like a picture and nothing modal is open. A
+    // dropped file that reads as a picture starts a new game with it, as
+    // "Nova Igra" does, and the chooser then shows its name, so that "Nova
+    // Igra" goes on with it; any other file is answered with a box that names
+    // it and the reason, and changes nothing.
+    void FormDragOver(const QMimeData& Source, bool& Accept);
+    void FormDragDrop(const QString& FileName);
 
     // The log-off or shut-down question: asks "Izlaz ?". A Yes holds only for
     // that log-off: the termination it brings closes the window without asking
@@ -55,6 +67,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The window's construction, by what each part builds, in stacking order.
@@ -63,10 +78,12 @@ private:
     void createCaptions();
     void createTiles();
     void createChooser();
+    void createDropTarget();
     platform::Label* makeCell(const QString& name, const QRect& place);
     platform::Label* makeCommand(const QString& name, const QRect& place, const QString& text);
     platform::Label* makeCaption(const QString& name, const QRect& place, const QString& text);
     void CheckCompleted();
+    bool takesDrag(QDropEvent& event);  // answers the drag event too
     void showBoard();
     void keepSessionEndAnswer(bool yes);
     [[nodiscard]] bool closeQueryAgrees();

@@ -3,13 +3,16 @@
 # packaging/CMakeLists.txt includes this on Windows, before it includes CPack.
 
 # Beside tesselka.exe: the Qt libraries it links, the platform plugin that opens its windows, the
-# style plugin that draws the exit question as Windows draws message boxes, and the compiler's run-
-# time libraries, which MinGW programs and Qt's libraries link as DLLs.
+# style plugin that draws the exit question as Windows draws message boxes, the image plugins that
+# read a player's JPEG and GIF pictures dropped on the window (PNG and BMP are built into Qt), and
+# the compiler's run-time libraries, which MinGW programs and Qt's libraries link as DLLs.
 install(FILES
   $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
   DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
   DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin>
+  DESTINATION ${CMAKE_INSTALL_BINDIR}/imageformats)
 if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
@@ -35,6 +38,7 @@ if(MINGW)
   # Qt's libraries and the run-time libraries come with their symbol tables, which a player
   # never needs: strip the copies installed (cpack strips only what the project builds).
   set(stripped Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+    imageformats/qjpeg.dll imageformats/qgif.dll
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   if(TARGET Qt6::QWindowsVistaStylePlugin)
     list(APPEND stripped styles/qwindowsvistastyle.dll)

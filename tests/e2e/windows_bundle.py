@@ -22,6 +22,7 @@ EXPECTED = {
     "tesselka.exe", "qt6core.dll", "qt6gui.dll", "qt6widgets.dll",
     "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
     "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+    "imageformats/qjpeg.dll", "imageformats/qgif.dll",
     "license.txt", "credits.txt",
 }
 

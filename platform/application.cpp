@@ -265,7 +265,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void Application::showError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok);
+    // Titled as the game's main window is, once there is one ("Tesselka"), not by
+    // the executable's name.
+    const auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    const QString title = application && application->mainWindow_ ? application->mainWindow_->windowTitle()
+                                                                   : applicationDisplayName();
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
     box.exec();
 }
 

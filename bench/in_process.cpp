@@ -252,14 +252,20 @@ BENCHMARK(BM_Move_Model);
 
 // A click's handler on a shown window, then the event loop until the paint it
 // asked for has been delivered and flushed.
-void BM_Move_WithRepaint(benchmark::State& state)
+// Moves a random movable tile and lets the window repaint, once per iteration.
+void timeMovesWithRepaint(benchmark::State& state, ShownWindow& shown)
 {
-    ShownWindow shown;
     std::mt19937 pick(1);
     for (auto _ : state) {
         shown.form().zor1Click(movableTile(shown.form().board(), pick));
         QCoreApplication::processEvents();
     }
+}
+
+void BM_Move_WithRepaint(benchmark::State& state)
+{
+    ShownWindow shown;
+    timeMovesWithRepaint(state, shown);
 }
 BENCHMARK(BM_Move_WithRepaint);
 
@@ -325,11 +331,7 @@ void BM_Move_WithRepaint_AfterDialog(benchmark::State& state)
 {
     ShownWindow shown;
     shown.throughCompletionDialog();
-    std::mt19937 pick(1);
-    for (auto _ : state) {
-        shown.form().zor1Click(movableTile(shown.form().board(), pick));
-        QCoreApplication::processEvents();
-    }
+    timeMovesWithRepaint(state, shown);
 }
 BENCHMARK(BM_Move_WithRepaint_AfterDialog);
 

@@ -36,7 +36,6 @@ import argparse
 import json
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -169,14 +168,8 @@ class Display:
         if self.conn is not None:
             self.conn.close()
         for process in (self.window_manager, self.server):
-            if process is None:
-                continue
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            if process is not None:
+                testkit.stop(process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
@@ -278,16 +271,6 @@ def wait_drawn(display: Display, process: subprocess.Popen, program: Program, st
         time.sleep(POLL_PAUSE_S)
 
 
-def stop(process: subprocess.Popen):
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(3)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 def play_all_sets(display: Display, window: int, pid: int, timeout: float):
     """Starts one game with each picture set, as a player would, and checks each was shown.
     Returns the resident memory (KiB) half a second after each set was shown."""
@@ -340,7 +323,7 @@ def measure(display: Display, program: Program, play_sets: bool, timeout: float,
                 display.save_png(window, keep_shot.replace(".png", "-after-sets.png"))
         return start
     finally:
-        stop(process)
+        testkit.stop(process, grace=3)
 
 
 # --- Report ---------------------------------------------------------------------

@@ -70,6 +70,18 @@ def start_xvfb(screen=(1280, 1024), env=None, log=subprocess.DEVNULL, timeout=20
     return process, ":" + number.strip().decode()
 
 
+def stop(process, grace=5):
+    """Ends a process politely, then firmly if it does not go within `grace` seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def window_manager_ready(env):
     """A window manager has taken the screen and tells its windows' frame sizes."""
     out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"], env=env,
@@ -118,12 +130,7 @@ def run_on_private_display(command, window_manager="openbox"):
         return subprocess.run(command, env=env).returncode
     finally:
         for process in reversed(helpers + [server]):
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            stop(process)
 
 
 def main():

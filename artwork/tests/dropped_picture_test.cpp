@@ -18,12 +18,16 @@
 #endif
 
 #include "artwork/dropped_picture.h"
+#include "tests/support/picture_files.h"
 
 using artwork::DropRefusal;
 
 Q_DECLARE_METATYPE(DropRefusal)
 
 namespace {
+
+using test_support::encoded;
+using test_support::pngClaiming;
 
 // Colours far enough apart that a lossy JPEG keeps them apart.
 const QColor kTopLeft(0, 170, 0);
@@ -33,18 +37,6 @@ const QColor kBottomRight(160, 0, 160);
 const QColor kCroppedAway(255, 140, 0);
 constexpr int kTolerance = 48;
 
-QByteArray encoded(const QImage& image, const char* format, int quality = 95, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image))
-        qFatal("cannot write a %s fixture: %s", format, qPrintable(writer.errorString()));
-    return bytes;
-}
 
 // A picture of `size` in kCroppedAway with `kept` split into four quadrants of
 // the four colours: what covering the board should keep of it, laid out so
@@ -154,41 +146,8 @@ QByteArray gif(const QImage& image)
     return out;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
 
-QByteArray pngChunk(const char* type, const QByteArray& payload)
-{
-    const QByteArray body = QByteArray(type, 4) + payload;
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(payload.size()), chunk.data());
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(body), crc.data());
-    return chunk + body + crc;
-}
 
-// A valid PNG of a few hundred bytes whose header claims `size`: a
-// decompression bomb, in so far as a reader believes its header.
-QByteArray pngClaiming(QSize size)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(size.width()), header.data());
-    qToBigEndian(quint32(size.height()), header.data() + 4);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // RGB
-    // One row of a picture 64 wide; qCompress puts a length before the zlib stream.
-    const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
-           + pngChunk("IEND", {});
-}
 
 // A small JPEG whose frame header claims `size`.
 QByteArray jpegClaiming(QSize size)

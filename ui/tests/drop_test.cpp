@@ -23,8 +23,11 @@
 #include "platform/timer.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "tests/support/picture_files.h"
 
 namespace {
+
+using test_support::encoded;
 
 class FixedRandom final : public platform::SeedableRandom {
 public:
@@ -53,50 +56,9 @@ QImage testPicture()
     return picture;
 }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    if (!writer.write(image))
-        qFatal("cannot write a %s fixture", format);
-    return bytes;
-}
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
 
-QByteArray pngChunk(const char* type, const QByteArray& payload)
-{
-    const QByteArray body = QByteArray(type, 4) + payload;
-    QByteArray length(4, '\0'), crc(4, '\0');
-    qToBigEndian(quint32(payload.size()), length.data());
-    qToBigEndian(crc32(body), crc.data());
-    return length + body + crc;
-}
 
-// A PNG of a few hundred bytes that claims 50,000 x 50,000 pixels.
-QByteArray decompressionBomb()
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(50000), header.data());
-    qToBigEndian(quint32(50000), header.data() + 4);
-    header[8] = 8;
-    header[9] = 2;
-    const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
-           + pngChunk("IEND", {});
-}
 
 bool near(QRgb pixel, const QColor& colour)
 {
@@ -248,7 +210,7 @@ private slots:
         const QByteArray jpeg = encoded(testPicture(), "jpeg");
         writeFile(QStringLiteral("prekinuta.jpg"), jpeg.left(jpeg.size() / 2));
         writeFile(QStringLiteral("moje slike/Šišmiš.png"), encoded(testPicture(), "png").left(900));
-        writeFile(QStringLiteral("bomba.png"), decompressionBomb());
+        writeFile(QStringLiteral("bomba.png"), test_support::pngClaiming({50000, 50000}));
         QVERIFY(QDir().mkpath(path(QStringLiteral("fascikla.png"))));
     }
 

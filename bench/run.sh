@@ -4,7 +4,8 @@
 #   bench/run.sh [--rounds N] [-- extra tesselka_bench arguments]
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
-# platform), then start-up time and resident memory on a display server of
+# platform), then a key in the chooser with texts up to 8 Mi characters long,
+# then start-up time and resident memory on a display server of
 # its own (bench/startup.py), with a step-by-step account of the start-up
 # (timed, and counted by callgrind). Nothing here is part of the tests.
 set -euo pipefail
@@ -32,13 +33,18 @@ if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok 
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTESSELKA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections
+cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_long_text_bench
 
 echo
 echo "## In-process (Google Benchmark, QT_QPA_PLATFORM=offscreen)"
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_bench" \
   --benchmark_out="$build/in_process.json" --benchmark_out_format=json "${bench_args[@]}"
+
+echo
+echo "## A key in the chooser with a long text (QT_QPA_PLATFORM=offscreen)"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_long_text_bench"
 
 echo
 echo "## Start-up and memory"

@@ -1207,14 +1207,22 @@ const LongTextLineEdit::View& LongTextLineEdit::view() const
     initStyleOption(&panel);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
     const int cursor = cursorPosition();
+    const int width = contents.width() - 2 * kHorizontalMargin;
+    // Enough text on either side of the cursor to fill the field, or the text's end.
+    auto filled = [width](const View& v, int cix) {
+        return (v.reachesLeftEnd || cix >= width) && (v.reachesRightEnd || v.widthUsed - 1 - cix >= width);
+    };
     if (view_ && view_->serial == viewSerial_ && view_->contents == contents) {
         if (view_->cursor == cursor)
             return *view_;
-        if (view_->whole && preedit_.isEmpty()) {
-            // All of the text is laid out already: only the cursor moved.
-            view_->cursor = cursor;
-            view_->cix = qRound(view_->layout->lineAt(0).cursorToX(cursor));
-            return *view_;
+        if (preedit_.isEmpty() && cursor >= view_->first && cursor <= view_->last) {
+            // Only the cursor moved, and the stretch laid out still fills the field around it.
+            const int cix = qRound(view_->layout->lineAt(0).cursorToX(cursor - view_->first));
+            if (filled(*view_, cix)) {
+                view_->cursor = cursor;
+                view_->cix = cix;
+                return *view_;
+            }
         }
     }
 
@@ -1222,7 +1230,6 @@ const LongTextLineEdit::View& LongTextLineEdit::view() const
     v->serial = viewSerial_;
     v->contents = contents;
     v->cursor = cursor;
-    const int width = contents.width() - 2 * kHorizontalMargin;
     const QString all = text();
     const int n = all.size();
     const Qt::LayoutDirection direction = textDirection();
@@ -1257,13 +1264,9 @@ const LongTextLineEdit::View& LongTextLineEdit::view() const
         v->layout->endLayout();
 
         v->cix = qRound(line.cursorToX(cursor - first + preeditShift));
-        const int natural = qRound(line.naturalTextWidth());
-        v->widthUsed = natural + 1;
+        v->widthUsed = qRound(line.naturalTextWidth()) + 1;
         v->ascent = qRound(line.ascent());
-        // Enough text on either side of the cursor to fill the field, or the text's end.
-        const bool leftFilled = v->reachesLeftEnd || v->cix >= width;
-        const bool rightFilled = v->reachesRightEnd || natural - v->cix >= width;
-        if ((leftFilled && rightFilled) || reach >= kLongestReach)
+        if (filled(*v, v->cix) || reach >= kLongestReach)
             break;
     }
 

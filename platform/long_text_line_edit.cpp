@@ -575,17 +575,22 @@ void LongTextLineEdit::undoStep()
     if (done_ == 0)
         return;
     Step& step = steps_[done_ - 1];
+    qsizetype inserted = 0;
+    for (const Edit& change : step.edits)
+        inserted += change.insertedLength;
+    // What redo would put back is kept only while the history can hold it.
+    const bool redoable = held_ + inserted <= kHistoryLimit;
     for (auto change = step.edits.rbegin(); change != step.edits.rend(); ++change) {
-        QString inserted = text().mid(change->at, change->insertedLength);
+        if (redoable)
+            change->inserted = text().mid(change->at, change->insertedLength);
         replaceText(change->at, change->insertedLength, change->removed);
-        step.held += inserted.size();
-        held_ += inserted.size();
-        change->inserted = std::move(inserted);
     }
     --done_;
     setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
-    if (held_ > kHistoryLimit) {
-        // What redo would put back is too long to keep.
+    if (redoable) {
+        step.held += inserted;
+        held_ += inserted;
+    } else {
         for (std::size_t i = done_; i < steps_.size(); ++i)
             held_ -= steps_[i].held;
         steps_.resize(done_);
@@ -842,8 +847,8 @@ void LongTextLineEdit::inputMethodEvent(QInputMethodEvent* event)
         removeSelection(StepKind::Typing);
 
     const QString commit = event->commitString();
-    int cursor = cursorPosition();
-    // Where the cursor ends up when nothing is committed.
+    const int cursor = cursorPosition();
+    // Where the cursor ends up when only a replacement is removed.
     int landing = cursor;
     if (event->replacementStart() <= 0)
         landing += int(commit.size()) - std::min(-event->replacementStart(), event->replacementLength());
@@ -857,8 +862,6 @@ void LongTextLineEdit::inputMethodEvent(QInputMethodEvent* event)
             emit inputRejected();
         const int after = commit.isEmpty() ? std::clamp(landing, 0, n - replaced) : at + int(kept.size());
         edit(std::min(at, n), replaced, kept, StepKind::Typing, after, after);
-    } else if (at != cursor) {
-        setCursorPosition(std::clamp(landing, 0, n));
     }
 
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {

@@ -251,6 +251,9 @@ private slots:
     void inputMethodsComposeAsInQLineEdit_data();
     void inputMethodsComposeAsInQLineEdit();
 
+    void undoHoldsNoLongTexts_data();
+    void undoHoldsNoLongTexts();
+
     void caretFollowsTheTextAtAnyLength_data();
     void caretFollowsTheTextAtAnyLength();
     void aKeyCostsTheSameAtAnyLength();
@@ -418,6 +421,46 @@ void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!plainCaret.isNull());
     QCOMPARE(ourCaret, plainCaret);
+}
+
+void LongTextLineEditTest::undoHoldsNoLongTexts_data()
+{
+    // The history keeps what it takes to undo each step, up to 65536
+    // characters (QLineEdit never held more than 32767): a pasted megabyte can
+    // be taken out again, but is not kept for a redo, and a megabyte removed
+    // is gone for good, so that clearing the text gives its memory back.
+    enum Left { Nothing, TheStart, TheStartAndThePaste };
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("left");
+    QTest::newRow("a short paste undone and redone") << 20 << QStringList{"Ctrl+Z", "Ctrl+Shift+Z"} << int(TheStartAndThePaste);
+    QTest::newRow("a megabyte pasted, then undone") << (1 << 20) << QStringList{"Ctrl+Z"} << int(TheStart);
+    QTest::newRow("a megabyte undone is not redone") << (1 << 20) << QStringList{"Ctrl+Z", "Ctrl+Shift+Z"} << int(TheStart);
+    QTest::newRow("a short text cleared, then brought back") << 20 << QStringList{"Ctrl+A", "Backspace", "Ctrl+Z"}
+                                                              << int(TheStartAndThePaste);
+    QTest::newRow("a megabyte cleared stays cleared") << (1 << 20) << QStringList{"Ctrl+A", "Backspace", "Ctrl+Z"}
+                                                       << int(Nothing);
+}
+
+void LongTextLineEditTest::undoHoldsNoLongTexts()
+{
+    QFETCH(int, pasted);
+    QFETCH(QStringList, script);
+    QFETCH(int, left);
+    const QString start = QStringLiteral("Brojevi");
+    const QString text = filler(pasted).left(pasted);
+    Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+    QVERIFY(chooser.start(start, int(start.size())));
+    QGuiApplication::clipboard()->setText(text);
+    chooser.play(QStringLiteral("Ctrl+V"));
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(chooser.field()->text() == start + text);
+    chooser.play(script);
+    const QString expected[] = {QString(), start, start + text};
+    const QString now = chooser.field()->text();
+    QVERIFY2(now == expected[left], qPrintable(QStringLiteral("%1 characters, %2 expected")
+                                                    .arg(now.size())
+                                                    .arg(expected[left].size())));
 }
 
 void LongTextLineEditTest::caretFollowsTheTextAtAnyLength_data()

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -216,6 +217,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tesselka_long_text_bench [--chars N]\n");
         return 2;
     }
+    // Qt warns in every process of a session without a runtime folder; one of
+    // our own keeps the warnings out of the table.
+    std::string runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        char folder[] = "/tmp/tesselka-bench-XXXXXX";
+        if (mkdtemp(folder)) {
+            runtime = folder;
+            qputenv("XDG_RUNTIME_DIR", folder);
+        }
+    }
     std::printf("CPU time per key with its repaint, median of %d, in µs; paste and clear in ms; memory in MiB "
                 "(resident; + is the growth from before the paste)\n\n",
                 kKeysPerKind);
@@ -231,5 +242,7 @@ int main(int argc, char** argv)
         failures += std::system(command.c_str()) != 0 ? 1 : 0;
         std::fflush(stdout);
     }
+    if (!runtime.empty())
+        rmdir(runtime.c_str());
     return failures == 0 ? 0 : 1;
 }

@@ -69,7 +69,10 @@ def wakeups(pid, seconds):
 
 
 def scenario(s):
-    s.start_game()
+    # Built with the sanitizers, the game would keep what it frees in quarantine: it goes back
+    # at once here, so that its memory can be read as a player's build has it.
+    sanitizers = os.environ.get("ASAN_OPTIONS", "")
+    s.start_game(wrapper=["env", "ASAN_OPTIONS=%s%squarantine_size_mb=0" % (sanitizers, ":" if sanitizers else "")])
     pid = s.app.pid
 
     # Idle on the start screen: the caret's blink wakes the game, and the paint it asks for waits

@@ -23,7 +23,9 @@ namespace platform {
 // cursor and the selection (so text(), QComboBox::currentText() and the
 // signals are QLineEdit's own) and, told to show nothing, lays out nothing.
 // This field changes the text in place, lays out and draws only the stretch
-// around the cursor that it can show, and keeps its own undo history.
+// around the cursor that it can show, and keeps its own undo history: up to
+// 65536 characters of it (QLineEdit held no more than 32767), so that a
+// removed megabyte cannot be undone and its memory goes with it.
 //
 // QLineEdit's own slots that change the text or the cursor directly (setText,
 // clear, selectAll, setSelection, setCursorPosition, home, end) work as ever;

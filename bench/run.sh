@@ -5,10 +5,10 @@
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
 # platform), then a dropped photograph beside a plain load of it, time and
-# memory (bench/drop_picture.cpp), then start-up time and resident memory on
-# a display server of its own (bench/startup.py), with a step-by-step account
-# of the start-up (timed, and counted by callgrind). Nothing here is part of
-# the tests.
+# memory (bench/drop_picture.cpp), a key in the chooser with texts up to 8 Mi
+# characters long, then start-up time and resident memory on a display server
+# of its own (bench/startup.py), with a step-by-step account of the start-up
+# (timed, and counted by callgrind). Nothing here is part of the tests.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,7 +34,7 @@ if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok 
 fi
 
 (cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench
+cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench tesselka_long_text_bench
 
 echo
 echo "## In-process (Google Benchmark, QT_QPA_PLATFORM=offscreen)"
@@ -56,6 +56,11 @@ echo
 python3 "$root/tests/testkit.py" run --window-manager none -- env QT_QPA_PLATFORM=xcb \
   "$build/bench/tesselka_bench" --benchmark_filter='BM_Move_(WithRepaint|RepaintedArea)' \
   --benchmark_out="$build/in_process_x11.json" --benchmark_out_format=json
+
+echo
+echo "## A key in the chooser with a long text (QT_QPA_PLATFORM=offscreen)"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_long_text_bench"
 
 echo
 echo "## Start-up and memory"

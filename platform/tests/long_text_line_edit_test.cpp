@@ -1,0 +1,562 @@
+// platform/tests/long_text_line_edit_test.cpp: the chooser's field edits, looks and scrolls as QLineEdit does, at any length.
+//
+// Most checks play the same keys, clicks or input method events on two
+// choosers built as the game builds its own, one with a plain QLineEdit and
+// one with LongTextLineEdit, and compare the text, the cursor, the selection,
+// the clipboard and the pixels. A text too long for QLineEdit to edit in a
+// test's time is compared with QLineEdit holding just its end.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QTest>
+#include <QTextCharFormat>
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "platform/long_text_line_edit.h"
+
+namespace {
+
+const QString kWords = QStringLiteral("Zorvela Nerimo Brojevi ");
+const QString kHebrewWords = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ");
+
+// Words over and over, as a player might paste them, to at least `chars` characters.
+QString filler(int chars, const QString& words = kWords)
+{
+    QString text;
+    text.reserve(chars + words.size());
+    while (text.size() < chars)
+        text += words;
+    return text;
+}
+
+// The chooser as the main window builds it, with either kind of field.
+class Chooser {
+public:
+    // Hinted in full, glyphs stand on whole pixels wherever a text is laid
+    // out from; hinted lightly, as by default, they may fall between, and a
+    // long text, which this field lays out from near the cursor and QLineEdit
+    // from its start, then shows the same glyphs a fraction of a pixel apart.
+    // Long texts are compared with whole pixels.
+    Chooser(QLineEdit* field, QFont::HintingPreference hinting)
+    {
+        window_.resize(160, 40);
+        combo_ = new QComboBox(&window_);
+        combo_->setGeometry(10, 10, 139, 21);
+        combo_->setEditable(true);
+        field->setMaxLength(std::numeric_limits<int>::max());
+        combo_->setLineEdit(field);
+        combo_->addItems({QStringLiteral("Brojevi"), QStringLiteral("Zorvela"), QStringLiteral("Nerimo")});
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        combo_->setCompleter(nullptr);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(11);
+        font.setHintingPreference(hinting);
+        combo_->setFont(font);
+        QPalette palette = combo_->palette();
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            palette.setColor(role, QColor(0, 64, 128));
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(role, QColor(128, 255, 0));
+        combo_->setPalette(palette);
+        combo_->setFocusPolicy(Qt::StrongFocus);
+    }
+
+    QComboBox* combo() const { return combo_; }
+    QLineEdit* field() const { return combo_->lineEdit(); }
+
+    // Shown, active and focused, with a text and a cursor, drawn as a player would see them.
+    bool start(const QString& text, int cursor)
+    {
+        window_.show();
+        window_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window_))
+            return false;
+        combo_->setFocus(Qt::OtherFocusReason);
+        combo_->setEditText(text);
+        field()->setCursorPosition(cursor);
+        combo_->repaint();
+        return field()->hasFocus();
+    }
+
+    // One step of a script: 'typed text', or a key sequence such as "Ctrl+Shift+Left".
+    void play(const QString& step)
+    {
+        if (step.startsWith(u'\'')) {
+            QTest::keyClicks(combo_, step.mid(1, step.size() - 2));
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            QTest::keyClick(combo_, key.key(), key.keyboardModifiers());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void play(const QStringList& script)
+    {
+        for (const QString& step : script)
+            play(step);
+    }
+
+    QImage picture() const { return combo_->grab().toImage(); }
+
+private:
+    QWidget window_;
+    QComboBox* combo_ = nullptr;
+};
+
+struct Start {
+    QString text;
+    int cursor = 0;
+};
+
+Start atEnd(const QString& text)
+{
+    return {text, int(text.size())};
+}
+
+// A chooser's state, its text's positions counted from `offset`.
+QString stateOf(const QLineEdit& field, int offset = 0)
+{
+    const QString text = field.text();
+    return QStringLiteral("cursor %1, selection %2+%3, %4 characters ending \"%5\"")
+        .arg(field.cursorPosition() - offset)
+        .arg(field.hasSelectedText() ? field.selectionStart() - offset : -1)
+        .arg(field.selectionLength())
+        .arg(text.size() - offset)
+        .arg(text.right(std::min<qsizetype>(40, text.size() - offset)));
+}
+
+QString pictureDifference(const QImage& got, const QImage& want)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is #%3, QLineEdit's #%4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(want.pixel(x, y), 8, 16, QLatin1Char('0'));
+    return {};
+}
+
+using Act = std::function<void(Chooser&, const std::function<void()>& snapshot)>;
+
+// Whole pixels for long texts, the game's own hinting for short ones (see Chooser).
+QFont::HintingPreference hintingFor(const QString& text)
+{
+    return text.size() > 200 ? QFont::PreferFullHinting : QFont::PreferDefaultHinting;
+}
+
+// How two choosers are compared: this field's text may begin with `prefix`
+// characters more than QLineEdit's, or, for `picturesOnly`, differ where it
+// does not show.
+struct Comparison {
+    QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
+    int prefix = 0;
+    bool picturesOnly = false;
+};
+
+// What differs when `act` runs on a chooser with a plain QLineEdit and on
+// one with this field: their texts, cursors and selections, the clipboard,
+// and the pictures taken at each snapshot and at the end. Empty when nothing does.
+QString differenceFromQLineEdit(const Start& plainStart, const Start& ourStart, const Act& act,
+                                const Comparison& how)
+{
+    const QFont::HintingPreference hinting = how.hinting;
+    const int prefix = how.prefix;
+    struct Outcome {
+        QString state;
+        QString clipboard;
+        std::vector<QImage> pictures;
+    };
+    auto run = [&](QLineEdit* field, const Start& start, int offset, Outcome& outcome) {
+        Chooser chooser(field, hinting);
+        QGuiApplication::clipboard()->clear();
+        if (!chooser.start(start.text, start.cursor))
+            return false;
+        act(chooser, [&] { outcome.pictures.push_back(chooser.picture()); });
+        outcome.pictures.push_back(chooser.picture());
+        outcome.state = stateOf(*field, offset);
+        outcome.clipboard = QGuiApplication::clipboard()->text();
+        if (chooser.combo()->currentText() != field->text())  // what LoadPictureSet reads
+            outcome.state += QStringLiteral(", and the chooser's text is not the field's");
+        return true;
+    };
+    Outcome want;
+    Outcome got;
+    if (!run(new QLineEdit, plainStart, 0, want) || !run(new platform::LongTextLineEdit, ourStart, prefix, got))
+        return QStringLiteral("a chooser did not take the focus");
+    if (got.state != want.state && !how.picturesOnly)
+        return QStringLiteral("%1; QLineEdit: %2").arg(got.state, want.state);
+    if (got.clipboard != want.clipboard)
+        return QStringLiteral("the clipboard holds \"%1\", with QLineEdit \"%2\"").arg(got.clipboard, want.clipboard);
+    for (std::size_t i = 0; i < got.pictures.size(); ++i) {
+        const QString look = pictureDifference(got.pictures[i], want.pictures[i]);
+        if (!look.isEmpty())
+            return QStringLiteral("picture %1 of %2: %3").arg(i + 1).arg(got.pictures.size()).arg(look);
+    }
+    return {};
+}
+
+Act playing(const QStringList& script)
+{
+    return [script](Chooser& chooser, const std::function<void()>&) { chooser.play(script); };
+}
+
+double cpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+// Counts the timer events that reach each object.
+class TimerCounter : public QObject {
+public:
+    TimerCounter() { qApp->installEventFilter(this); }
+    ~TimerCounter() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, int> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++counts[watched];
+        return false;
+    }
+};
+
+}  // namespace
+
+class LongTextLineEditTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void editsAsQLineEditDoes_data();
+    void editsAsQLineEditDoes();
+    void farIntoAHugeTextEditsAsQLineEditDoesItsEnd_data();
+    void farIntoAHugeTextEditsAsQLineEditDoesItsEnd();
+    void mouseSelectsAsQLineEditDoes_data();
+    void mouseSelectsAsQLineEditDoes();
+    void inputMethodsComposeAsInQLineEdit_data();
+    void inputMethodsComposeAsInQLineEdit();
+
+    void undoHoldsNoLongTexts_data();
+    void undoHoldsNoLongTexts();
+
+    void caretFollowsTheTextAtAnyLength_data();
+    void caretFollowsTheTextAtAnyLength();
+    void aKeyCostsTheSameAtAnyLength();
+    void onlyTheCaretWakesWhileIdle();
+};
+
+void LongTextLineEditTest::init()
+{
+    // The caret stays drawn, so that pictures taken at any moment agree.
+    QApplication::setCursorFlashTime(0);
+}
+
+void LongTextLineEditTest::editsAsQLineEditDoes_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("script");
+    struct Row {
+        const char* name;
+        const char* start;
+        QStringList script;
+        const QString& words;
+    };
+    const Row rows[] = {
+        {"typing", "Brojevi", {"'Zorvela'"}, kWords},
+        {"a run of Backspace is undone at once", "Brojevi", {"Backspace", "Backspace", "Backspace", "Ctrl+Z"}, kWords},
+        {"typing, a move, typing: two undo steps, then redo", "Nerimo",
+         {"'ab'", "Left", "'c'", "Ctrl+Z", "Ctrl+Z", "Ctrl+Shift+Z"}, kWords},
+        {"redo after a move and Backspace", "Nerimo",
+         {"'abc'", "Left", "Backspace", "Ctrl+Z", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Shift+Z"}, kWords},
+        {"a selection typed over, then undone", "Brojevi", {"Shift+Left", "Shift+Left", "'X'", "'Y'", "Ctrl+Z"}, kWords},
+        {"Home and End, with and without Shift", "Brojevi",
+         {"Shift+Home", "End", "Shift+Left", "Right", "Home", "Shift+End"}, kWords},
+        {"words", "Zorvela Nerimo, Brojevi",
+         {"Ctrl+Left", "Ctrl+Left", "Ctrl+Shift+Right", "Backspace", "Ctrl+Backspace", "Ctrl+Right"}, kWords},
+        {"Delete, and a run of it undone", "Brojevi",
+         {"Home", "Delete", "Delete", "Right", "Delete", "Delete", "Ctrl+Z"}, kWords},
+        {"select all and type", "Brojevi", {"Ctrl+A", "'Nerimo'"}, kWords},
+        {"cut and paste", "Zorvela", {"Shift+Home", "Ctrl+X", "'Zor'", "Ctrl+V", "Ctrl+V", "Ctrl+Z"}, kWords},
+        {"copy and paste", "Zorvela", {"Ctrl+A", "Ctrl+C", "End", "Ctrl+V"}, kWords},
+        {"surrogate pairs and combining marks", "a\U0001F600e\u0301b",
+         {"Left", "Left", "Backspace", "Left", "Delete", "Left", "Shift+Right"}, kWords},
+        {"right to left", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+         {"Left", "Left", "'x'", "Home", "Shift+Right", "Ctrl+Right"}, kHebrewWords},
+        {"control characters", "Broj\x01\tevi", {"Left", "Left", "Left", "Backspace", "Ctrl+Left"}, kWords},
+        {"Ctrl+Backspace and Ctrl+Delete at the start", "Zorvela Nerimo", {"Home", "Ctrl+Backspace", "Ctrl+Delete"}, kWords},
+        {"Ctrl+K deletes to the end", "Zorvela Nerimo", {"Home", "Ctrl+Right", "Ctrl+K", "Ctrl+Z"}, kWords},
+        {"typed over all, then undone and redone", "Brojevi", {"Ctrl+A", "'abc'", "Ctrl+Z", "Ctrl+Shift+Z"}, kWords},
+        {"cleared with Backspace and brought back", "Brojevi", {"Ctrl+A", "Backspace", "Ctrl+Z"}, kWords},
+        {"Up and Down pick the chooser's items", "Zorvela", {"Down", "Down", "Up"}, kWords},
+        {"undo with nothing to undo", "Brojevi", {"Ctrl+Z", "Ctrl+Shift+Z", "'x'"}, kWords},
+    };
+    for (const Row& row : rows) {
+        const QString start = QString::fromUtf8(row.start);
+        QTest::newRow(row.name) << start << row.script;
+        // The same after a text long enough to be laid out only in part.
+        QTest::newRow(qPrintable(QStringLiteral("%1, after 20000 characters").arg(QLatin1String(row.name))))
+            << filler(20000, row.words) + start << row.script;
+    }
+}
+
+void LongTextLineEditTest::editsAsQLineEditDoes()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, script);
+    const QString fault = differenceFromQLineEdit(atEnd(start), atEnd(start), playing(script), {hintingFor(start)});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void LongTextLineEditTest::farIntoAHugeTextEditsAsQLineEditDoesItsEnd_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("typing and Backspace") << QStringList{"'Zorvela'", "Backspace", "Backspace", "'x'"};
+    QTest::newRow("arrows and words") << QStringList{"Left", "Left", "Ctrl+Left", "Shift+Right", "'y'"};
+    QTest::newRow("Delete in the middle") << QStringList{"Ctrl+Left", "Ctrl+Left", "Delete", "Delete"};
+    QTest::newRow("undo and redo") << QStringList{"'abc'", "Left", "Backspace", "Ctrl+Z", "Ctrl+Z", "Ctrl+Shift+Z"};
+    QTest::newRow("cut and paste") << QStringList{"Ctrl+Shift+Left", "Ctrl+X", "Ctrl+V", "Ctrl+V"};
+}
+
+void LongTextLineEditTest::farIntoAHugeTextEditsAsQLineEditDoesItsEnd()
+{
+    // Two million characters, then the words the keys act on: the field does
+    // to its end what QLineEdit does to those words alone, and shows it so.
+    QFETCH(QStringList, script);
+    const QString words = QStringLiteral("Slagalica Zorvela Nerimo Brojevi");
+    const QString huge = filler(2 << 20);
+    const QString fault = differenceFromQLineEdit(atEnd(words), atEnd(huge + words), playing(script),
+                                                  {hintingFor(huge), int(huge.size())});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void LongTextLineEditTest::mouseSelectsAsQLineEditDoes_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("gesture");
+    for (const QString& start : {QStringLiteral("Zorvela Nerimo Brojevi"), filler(20000) + QStringLiteral("Zorvela")}) {
+        const QString length = start.size() > 100 ? QStringLiteral(", long") : QString();
+        for (const char* gesture : {"click", "shift-click", "double-click", "triple-click", "drag", "drag below"})
+            QTest::newRow(qPrintable(QLatin1String(gesture) + length)) << start << QString::fromLatin1(gesture);
+    }
+}
+
+void LongTextLineEditTest::mouseSelectsAsQLineEditDoes()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, gesture);
+    const Act perform = [gesture](Chooser& chooser, const std::function<void()>&) {
+        QLineEdit* field = chooser.field();
+        const int y = field->height() / 2;
+        const QPoint a(field->width() / 4, y);
+        const QPoint b(field->width() * 3 / 4, y);
+        if (gesture == QLatin1String("click")) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, a);
+        } else if (gesture == QLatin1String("shift-click")) {
+            QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, a);
+        } else if (gesture == QLatin1String("double-click") || gesture == QLatin1String("triple-click")) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, a);
+            QTest::mouseDClick(field, Qt::LeftButton, {}, a);
+            if (gesture == QLatin1String("triple-click"))
+                QTest::mouseClick(field, Qt::LeftButton, {}, a);
+        } else {
+            // Dragged along the line, or well below it (which selects to the end).
+            const QPoint end = gesture == QLatin1String("drag") ? b : b + QPoint(0, 20);
+            QTest::mousePress(field, Qt::LeftButton, {}, a);
+            QTest::mouseMove(field, (a + end) / 2);
+            QTest::mouseMove(field, end);
+            QTest::mouseRelease(field, Qt::LeftButton, {}, end);
+        }
+        QCoreApplication::processEvents();
+    };
+    const Start at{start, int(start.size()) - 3};
+    const QString fault = differenceFromQLineEdit(at, at, perform, {hintingFor(start)});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("short") << QStringLiteral("Brojevi ");
+    QTest::newRow("long") << filler(20000);
+}
+
+void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit()
+{
+    // A word composed, shown underlined at the cursor with the composing
+    // cursor inside it, then committed over the two characters before it;
+    // and where each field tells the input method its cursor is.
+    QFETCH(QString, start);
+    QRect plainCaret;
+    QRect ourCaret;
+    const Act compose = [&](Chooser& chooser, const std::function<void()>& snapshot) {
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        QInputMethodEvent composing(QStringLiteral("zor"), {{QInputMethodEvent::TextFormat, 0, 3, underlined},
+                                                            {QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+        QCoreApplication::sendEvent(chooser.combo(), &composing);
+        QCoreApplication::processEvents();
+        snapshot();
+        (plainCaret.isNull() ? plainCaret : ourCaret) = chooser.combo()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QInputMethodEvent committed(QString(), {});
+        committed.setCommitString(QStringLiteral("Zorvela"), -2, 2);
+        QCoreApplication::sendEvent(chooser.combo(), &committed);
+        QCoreApplication::processEvents();
+    };
+    const QString fault = differenceFromQLineEdit(atEnd(start), atEnd(start), compose, {hintingFor(start)});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!plainCaret.isNull());
+    QCOMPARE(ourCaret, plainCaret);
+}
+
+void LongTextLineEditTest::undoHoldsNoLongTexts_data()
+{
+    // The history keeps what it takes to undo each step, up to 65536
+    // characters (QLineEdit never held more than 32767): a pasted megabyte can
+    // be taken out again, but is not kept for a redo, and a megabyte removed
+    // is gone for good, so that clearing the text gives its memory back.
+    enum Left { Nothing, TheStart, TheStartAndThePaste };
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("left");
+    QTest::newRow("a short paste undone and redone") << 20 << QStringList{"Ctrl+Z", "Ctrl+Shift+Z"} << int(TheStartAndThePaste);
+    QTest::newRow("a megabyte pasted, then undone") << (1 << 20) << QStringList{"Ctrl+Z"} << int(TheStart);
+    QTest::newRow("a megabyte undone is not redone") << (1 << 20) << QStringList{"Ctrl+Z", "Ctrl+Shift+Z"} << int(TheStart);
+    QTest::newRow("a short text cleared, then brought back") << 20 << QStringList{"Ctrl+A", "Backspace", "Ctrl+Z"}
+                                                              << int(TheStartAndThePaste);
+    QTest::newRow("a megabyte cleared stays cleared") << (1 << 20) << QStringList{"Ctrl+A", "Backspace", "Ctrl+Z"}
+                                                       << int(Nothing);
+}
+
+void LongTextLineEditTest::undoHoldsNoLongTexts()
+{
+    QFETCH(int, pasted);
+    QFETCH(QStringList, script);
+    QFETCH(int, left);
+    const QString start = QStringLiteral("Brojevi");
+    const QString text = filler(pasted).left(pasted);
+    Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+    QVERIFY(chooser.start(start, int(start.size())));
+    QGuiApplication::clipboard()->setText(text);
+    chooser.play(QStringLiteral("Ctrl+V"));
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(chooser.field()->text() == start + text);
+    chooser.play(script);
+    const QString expected[] = {QString(), start, start + text};
+    const QString now = chooser.field()->text();
+    QVERIFY2(now == expected[left], qPrintable(QStringLiteral("%1 characters, %2 expected")
+                                                    .arg(now.size())
+                                                    .arg(expected[left].size())));
+}
+
+void LongTextLineEditTest::caretFollowsTheTextAtAnyLength_data()
+{
+    QTest::addColumn<int>("length");
+    for (int length : {100, 4095, 4097, 30000, 1 << 20, 8 << 20})
+        QTest::newRow(qPrintable(QString::number(length))) << length;
+}
+
+void LongTextLineEditTest::caretFollowsTheTextAtAnyLength()
+{
+    // Pasted, a text shows its end with the caret after it; thirty presses of
+    // Left take the caret across the field, the text scrolling only once the
+    // caret has reached the left edge; Home shows the text's beginning.
+    // QLineEdit, holding only as much of the text as shows, draws the same at
+    // every step.
+    QFETCH(int, length);
+    const QString text = filler(length).left(length);
+    const int shown = std::min(length, 3000);
+    std::vector<int> caretX;
+    const Act pasteAndGoLeft = [&](Chooser& chooser, const std::function<void()>& snapshot) {
+        const auto* ours = qobject_cast<platform::LongTextLineEdit*>(chooser.field());
+        QGuiApplication::clipboard()->setText(ours ? text : text.right(shown));
+        chooser.play(QStringLiteral("Ctrl+V"));
+        QGuiApplication::clipboard()->clear();
+        for (int i = 0; i <= 30; ++i) {
+            if (i > 0)
+                chooser.play(QStringLiteral("Left"));
+            snapshot();
+            if (ours)
+                caretX.push_back(ours->caretRect().center().x());
+        }
+    };
+    QString fault = differenceFromQLineEdit({}, {}, pasteAndGoLeft, {hintingFor(text), length - shown});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(int(caretX.size()), 31);
+    QVERIFY2(caretX.front() > 100 && caretX.back() < caretX.front() - 60,
+             qPrintable(QStringLiteral("the caret went from x %1 to %2").arg(caretX.front()).arg(caretX.back())));
+
+    fault = differenceFromQLineEdit(atEnd(text.left(shown)), atEnd(text), playing({"Home"}),
+                                    {hintingFor(text), 0, true});
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("after Home: %1").arg(fault)));
+}
+
+void LongTextLineEditTest::aKeyCostsTheSameAtAnyLength()
+{
+    // The fastest of a run of keys, with its repaint, in a short text and in
+    // one of four million characters: the long one may cost up to ten times
+    // the short (QLineEdit: several thousand times).
+    auto fastestKey = [](const QString& text, const QString& key) {
+        Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+        if (!chooser.start(text, int(text.size())))
+            return -1.0;
+        chooser.play(QStringLiteral("'x'"));
+        double fastest = std::numeric_limits<double>::max();
+        for (int i = 0; i < 15; ++i) {
+            const double start = cpuMicroseconds();
+            chooser.play(key);
+            fastest = std::min(fastest, cpuMicroseconds() - start);
+        }
+        return fastest;
+    };
+    const QString huge = filler(4 << 20);
+    for (const QString& key : {QStringLiteral("'x'"), QStringLiteral("Backspace"), QStringLiteral("Left")}) {
+        const double shortText = fastestKey(QStringLiteral("Brojevi"), key);
+        const double longText = fastestKey(huge, key);
+        QVERIFY(shortText > 0 && longText > 0);
+        QVERIFY2(longText < 10 * shortText, qPrintable(QStringLiteral("%1: %2 µs with 4 Mi characters, %3 µs with 7")
+                                                           .arg(key)
+                                                           .arg(longText, 0, 'f', 0)
+                                                           .arg(shortText, 0, 'f', 0)));
+    }
+}
+
+void LongTextLineEditTest::onlyTheCaretWakesWhileIdle()
+{
+    // While nothing happens, the caret's blink is the one timer that runs;
+    // with the focus elsewhere, none runs at all.
+    QApplication::setCursorFlashTime(400);
+    Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+    QVERIFY(chooser.start(QStringLiteral("Brojevi"), 7));
+    {
+        TimerCounter counter;
+        QTest::qWait(1100);  // five or six blinks of 200 ms
+        QCOMPARE(counter.counts.size(), std::size_t(1));
+        QCOMPARE(counter.counts.begin()->first, chooser.field());
+        QVERIFY2(counter.counts.begin()->second >= 4 && counter.counts.begin()->second <= 6,
+                 qPrintable(QStringLiteral("%1 blinks").arg(counter.counts.begin()->second)));
+    }
+    chooser.combo()->clearFocus();
+    {
+        TimerCounter counter;
+        QTest::qWait(700);
+        QVERIFY2(counter.counts.empty(), "a timer ran without the focus");
+    }
+}
+
+QTEST_MAIN(LongTextLineEditTest)
+#include "long_text_line_edit_test.moc"

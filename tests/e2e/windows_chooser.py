@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""tests/e2e/windows_chooser.py: the Windows build under Wine with a megabyte pasted into its
+chooser: the caret follows the text to either end and back, keys answer at once and cost a few
+milliseconds, and the memory goes when the text is cleared.
+
+The text comes from a clipboard of the test's own on the X display (x11_clipboard.py); Wine hands
+it to the game as the Windows clipboard's text."""
+
+import time
+
+import harness as h
+import x11_clipboard
+from chooser_long_text import FIELD, FIELD_POINT, TEXT, caret_column, cpu_seconds, proc_status, wait_caret
+
+
+def field_shows(shot, text_colour=lambda p: p[1] >= 150 and p[0] >= 50 and p[2] <= 90):
+    return shot.count(FIELD, text_colour)
+
+
+def scenario(s):
+    s.prepare_wine()
+    s.start_game()
+    pid = s.app.pid
+    start = s.shot("start")
+    s.check(caret_column(start) is not None or field_shows(start) > 0, "the chooser shows its text")
+
+    before = proc_status(pid, "VmRSS")
+    offer = x11_clipboard.Offer(s.display, TEXT)
+    try:
+        s.click(*FIELD_POINT)
+        s.key("ctrl+a")
+        started = time.monotonic()
+        s.key("ctrl+v")
+        wait_caret(s, lambda x: x >= FIELD[0] + 100, "the caret after the pasted text", timeout=60)
+        s.note("pasted %d characters in %.2f s" % (len(TEXT), time.monotonic() - started))
+    finally:
+        offer.close()
+    grown = (proc_status(pid, "VmRSS") - before) / 1024
+    s.note("the pasted megabyte added %.1f MiB" % grown)
+    s.check(grown < 16, "the pasted text costs a few times its own size in memory (got %.1f MiB)" % grown)
+
+    # Each key answers at once: typed characters show within a moment, and cost milliseconds.
+    cpu = cpu_seconds(pid)
+    shown = field_shows(s.shot(record=False))
+    started = time.monotonic()
+    s.type_text("x" * 10)
+    s.wait_shot(lambda shot: field_shows(shot) != shown, 5, "the typed characters to show")
+    s.note("typed characters showed %.2f s after the first was sent" % (time.monotonic() - started))
+    s.key("BackSpace", "BackSpace", "Left", "Right")
+    time.sleep(0.5)
+    per_key = (cpu_seconds(pid) - cpu) / 14
+    s.note("a key with the megabyte in the field: %.1f ms of CPU" % (per_key * 1000))
+    s.check(per_key < 0.03, "a key costs under 30 ms of CPU with a megabyte in the chooser (got %.1f ms)"
+            % (per_key * 1000))
+
+    # The caret follows the text.
+    at_end = wait_caret(s, lambda x: x >= FIELD[0] + 100, "the caret at the text's end")
+    s.key(*["Left"] * 12)
+    moved = wait_caret(s, lambda x: x < at_end - 30, "the caret to move left with the cursor")
+    s.check(moved < at_end - 30, "twelve presses of Left move the caret left by %d pixels" % (at_end - moved))
+    s.key("Home")
+    wait_caret(s, lambda x: x <= FIELD[0] + 6, "the caret at the field's left edge after Home")
+    s.key("End")
+    wait_caret(s, lambda x: x >= FIELD[0] + 100, "the caret back at the right edge after End")
+
+    # Cleared, the text's memory goes.
+    s.key("ctrl+a", "BackSpace")
+    s.wait_shot(lambda shot: field_shows(shot) == 0, 10, "the chooser to show no text")
+    time.sleep(1)
+    left = (proc_status(pid, "VmRSS") - before) / 1024
+    s.note("after clearing: %.1f MiB more than before the paste" % left)
+    s.check(left < 4, "clearing the text gives its memory back (%.1f MiB more than before the paste)" % left)
+
+    h.ask_to_close(s, "alt+F4")
+    s.key("y")
+    h.expect_exit(s, timeout=20)
+
+
+if __name__ == "__main__":
+    h.run("windows_chooser", scenario, __doc__)

@@ -214,6 +214,11 @@ void prepareStartup(const char* programName)
 #endif
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
+    // With shared-memory images Qt waits for the X server's answer before each
+    // repaint, which wakes the game twice more for every blink of the caret. The
+    // window is small enough for its pixels to go through the socket.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const PlatformChoice choice = choosePlatforms(SessionEnvironment::current());
         if (choice.platforms.isEmpty())

@@ -75,15 +75,15 @@ def scenario(s):
     s.start_game(wrapper=["env", "ASAN_OPTIONS=%s%squarantine_size_mb=0" % (sanitizers, ":" if sanitizers else "")])
     pid = s.app.pid
 
-    # Idle on the start screen: the caret's blink wakes the game, and the paint it asks for waits
-    # once for the X server (Qt's shared-memory image is synchronised before it is painted over);
-    # nothing else does. Without the focus nothing wakes it at all.
+    # Idle on the start screen only the caret's blink wakes the game, once a blink (its pixels go
+    # to the X server without a wait for an answer). Without the focus nothing wakes it at all.
     time.sleep(2)
     rate = wakeups(pid, 6)
     s.note("idle with the caret blinking: %.1f wakeups a second" % rate)
-    s.check(rate <= 3 * BLINKS_PER_SECOND + 0.5,
-            "idle on the start screen the game wakes only for the caret's blink, at most three times "
-            "per blink (got %.1f a second)" % rate)
+    # The margin is for a busy machine; Qt's shared-memory painting waited twice more a blink.
+    s.check(rate <= 1.5 * BLINKS_PER_SECOND + 0.5,
+            "idle on the start screen the game wakes only for the caret's blink, once a blink "
+            "(got %.1f a second)" % rate)
 
     # A megabyte pasted into the chooser.
     before = proc_status(pid, "VmRSS")

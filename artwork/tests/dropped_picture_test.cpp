@@ -219,6 +219,7 @@ private slots:
     void dragLooksAtTheUrlsOfTheMimeData();
 };
 
+// clang-format off
 void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
 {
     QTest::addColumn<QString>("name");
@@ -263,6 +264,7 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
     QTest::newRow("unreadable file") << QStringLiteral("zaključana.png") << Fixture::Unreadable << png
                                      << DropRefusal::Unreadable;
 }
+// clang-format on
 
 void DroppedPictureTest::badFilesAreRefusedWithTheirReason()
 {
@@ -296,6 +298,7 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason()
     QCOMPARE(dropped.message(), name + QStringLiteral(": ") + artwork::refusalText(expected));
 }
 
+// clang-format off
 void DroppedPictureTest::everyKindQtReadsIsRead_data()
 {
     QTest::addColumn<QString>("name");
@@ -324,6 +327,7 @@ void DroppedPictureTest::everyKindQtReadsIsRead_data()
     QTest::newRow("transparent PNG") << QStringLiteral("providna.png") << encoded(seeThrough, "png")
                                      << QColor(Qt::white);
 }
+// clang-format on
 
 void DroppedPictureTest::everyKindQtReadsIsRead()
 {

@@ -72,6 +72,7 @@ private slots:
     void chooserTextNamesTheSet();
 };
 
+// clang-format off
 void LoadPictureSetTest::chooserTextNamesTheSet_data()
 {
     QTest::addColumn<QString>("before");  // loaded first; empty for no earlier load
@@ -95,6 +96,7 @@ void LoadPictureSetTest::chooserTextNamesTheSet_data()
     QTest::newRow("a name in other case, first load") << "" << "nerimo" << kNoPictures;
     QTest::newRow("empty text, first load") << "" << "" << kNoPictures;
 }
+// clang-format on
 
 void LoadPictureSetTest::chooserTextNamesTheSet()
 {

@@ -266,6 +266,7 @@ void LongTextLineEditTest::init()
     QApplication::setCursorFlashTime(0);
 }
 
+// clang-format off
 void LongTextLineEditTest::editsAsQLineEditDoes_data()
 {
     QTest::addColumn<QString>("start");
@@ -313,6 +314,7 @@ void LongTextLineEditTest::editsAsQLineEditDoes_data()
             << filler(20000, row.words) + start << row.script;
     }
 }
+// clang-format on
 
 void LongTextLineEditTest::editsAsQLineEditDoes()
 {
@@ -423,6 +425,7 @@ void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit()
     QCOMPARE(ourCaret, plainCaret);
 }
 
+// clang-format off
 void LongTextLineEditTest::undoHoldsNoLongTexts_data()
 {
     // The history keeps what it takes to undo each step, up to 65536
@@ -441,6 +444,7 @@ void LongTextLineEditTest::undoHoldsNoLongTexts_data()
     QTest::newRow("a megabyte cleared stays cleared") << (1 << 20) << QStringList{"Ctrl+A", "Backspace", "Ctrl+Z"}
                                                        << int(Nothing);
 }
+// clang-format on
 
 void LongTextLineEditTest::undoHoldsNoLongTexts()
 {

@@ -84,6 +84,7 @@ private slots:
     void handlerErrorIsShownAndLoopGoesOn();
 };
 
+// clang-format off
 void PlatformTest::findComponentMatchesAsciiCaseOnly_data()
 {
     QTest::addColumn<QString>("name");
@@ -97,6 +98,7 @@ void PlatformTest::findComponentMatchesAsciiCaseOnly_data()
     QTest::newRow("prefix only") << "label" << "";
     QTest::newRow("non-ASCII letters are not folded") << QString::fromUtf8("Šum") << "";
 }
+// clang-format on
 
 void PlatformTest::findComponentMatchesAsciiCaseOnly()
 {

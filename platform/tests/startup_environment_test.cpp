@@ -31,6 +31,7 @@ TEST(StartupEnvironment, TriesOnlyWhatTheSessionOffers)
         const char* leftOut;  // a part of the reason, "" for none
         const char* why;
     };
+    // clang-format off
     const Case cases[] = {
         {session(":0", ""), {"xcb"}, "", "an X11 session"},
         {session("", "wayland-0"), {"wayland"}, "", "Wayland without XWayland: no X11 attempt"},
@@ -44,6 +45,7 @@ TEST(StartupEnvironment, TriesOnlyWhatTheSessionOffers)
         {session(":0", "wayland-0", ""), {"xcb"}, "WAYLAND_DISPLAY=wayland-0",
          "X11 still tried when Wayland cannot be found"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const platform::PlatformChoice choice = platform::choosePlatforms(c.env);
@@ -68,6 +70,7 @@ TEST(StartupEnvironment, FailureNamesTheRealCause)
         const char* why;
     };
     const QStringList installed{"offscreen", "wayland", "xcb"};
+    // clang-format off
     const Case cases[] = {
         {session("", "wl-9"), "wayland", {"wayland"}, {"offscreen", "xcb"}, "",
          {"Wayland platform plugin is missing", "qt6-wayland"}, {"could not be opened"},
@@ -93,6 +96,7 @@ TEST(StartupEnvironment, FailureNamesTheRealCause)
         {session("", ""), "", {}, {}, "", {"the windowing system could not be brought up"}, {},
          "Qt chose its own platform"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string line = platform::describeStartFailure(c.env, QString::fromLatin1(c.tried), c.notFound,
@@ -118,6 +122,7 @@ TEST(StartupEnvironment, ScaleFactorInRangeOnly)
         const char* text;
         std::optional<double> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"1", 1.0},        {"2.5", 2.5},      {" 2 ", 2.0},       {"0.25", 0.25},      {"8", 8.0},
         {"1e0", 1.0},      {"0", std::nullopt}, {"-1", std::nullopt}, {"0.01", std::nullopt},
@@ -125,6 +130,7 @@ TEST(StartupEnvironment, ScaleFactorInRangeOnly)
         {"nan", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt}, {"abc", std::nullopt},
         {"", std::nullopt}, {"1,5", std::nullopt},  // Qt reads numbers in the C locale
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::saneScaleFactor(QString::fromLatin1(c.text)), c.expected);

@@ -116,6 +116,7 @@ void RobustnessTest::aLongRandomSessionKeepsBoardAndWindowInStep()
     QVERIFY(!dialog.isVisible());
 }
 
+// clang-format off
 void RobustnessTest::hugeAndOddChooserTextsStillStartAGame_data()
 {
     QTest::addColumn<QString>("text");
@@ -125,6 +126,7 @@ void RobustnessTest::hugeAndOddChooserTextsStillStartAGame_data()
     QTest::newRow("control characters") << QString::fromUtf8("Broj\x01\x1b\tevi\x7f");
     QTest::newRow("right-to-left marks") << QString::fromUtf8("\u202eBrojevi");
 }
+// clang-format on
 
 void RobustnessTest::hugeAndOddChooserTextsStillStartAGame()
 {

@@ -197,10 +197,10 @@ void UiTest::controlsAreStackedInCreationOrder()
     QStringList expected{"Bevel2"};
     for (int n = 48; n >= 1; --n)
         expected << QStringLiteral("Label%1").arg(n);
-    expected << "Label49" << "Bevel1" << "Label50" << "Label51" << "Label52" << "Label53";
+    expected += QStringList{"Label49", "Bevel1", "Label50", "Label51", "Label52", "Label53"};
     for (int n = 1; n <= 48; ++n)
         expected << QStringLiteral("Image%1").arg(n);
-    expected << "ComboBox1" << "Timer1";
+    expected += QStringList{"ComboBox1", "Timer1"};
     QStringList actual;
     for (QObject* child : game.form.children()) {
         if (!child->objectName().isEmpty() && child != &game.dialog)

@@ -242,9 +242,8 @@ std::optional<QString> droppablePicturePath(const QList<QUrl>& urls)
     // The plugins are found once per run, so their kinds are too.
     static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    const bool picture = std::any_of(readable.begin(), readable.end(), [&](const QByteArray& name) {
-        return type.inherits(QString::fromLatin1(name));
-    });
+    const bool picture = std::any_of(readable.begin(), readable.end(),
+                                     [&](const QByteArray& name) { return type.inherits(QString::fromLatin1(name)); });
     if (!picture)
         return std::nullopt;
     return path;

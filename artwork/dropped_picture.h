@@ -28,8 +28,8 @@ enum class DropRefusal {
 
 // What reading a dropped file gave: exactly one of `pieces` and `refusal` is set.
 struct DroppedPicture {
-    QString fileName;                   // the file's own name, without its folder
-    std::optional<Pieces> pieces;       // the picture's 48 pieces, as pieces() gives a set's
+    QString fileName;              // the file's own name, without its folder
+    std::optional<Pieces> pieces;  // the picture's 48 pieces, as pieces() gives a set's
     std::optional<DropRefusal> refusal;
 
     // For a message box: the file's name and the reason, e.g.

@@ -35,7 +35,7 @@ QFont digitFont()
     QFont font(platform::standInFace(QStringLiteral("Arial")));
     font.setStyleHint(QFont::SansSerif);  // any bold sans-serif when it is missing
     font.setWeight(QFont::Bold);
-    font.setPixelSize(100);  // outlines are scaled down; a large size keeps them exact
+    font.setPixelSize(100);                             // outlines are scaled down; a large size keeps them exact
     font.setHintingPreference(QFont::PreferNoHinting);  // true outlines, the same on every draw
     // About one pixel on the piece, so that the feet of "11" stay apart.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 4);

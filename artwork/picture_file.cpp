@@ -8,11 +8,12 @@
 namespace artwork {
 namespace {
 
-constexpr QSize kPictureSize(kPieceSize * kPictureColumns, kPieceSize * kPictureRows);
+constexpr QSize kPictureSize(kPieceSize* kPictureColumns, kPieceSize* kPictureRows);
 
 [[noreturn]] void fail(const PictureFile& file, const QString& reason)
 {
-    throw PictureLoadError(QStringLiteral("the picture \"%1\" (%2) %3").arg(file.name, file.path, reason).toStdString());
+    throw PictureLoadError(
+        QStringLiteral("the picture \"%1\" (%2) %3").arg(file.name, file.path, reason).toStdString());
 }
 
 QString describe(QSize size)
@@ -28,7 +29,8 @@ void checkSize(const PictureFile& file, QSize size)
         return;
     }
     // Any photograph of the board's shape will do; it is only ever made smaller.
-    const bool boardShape = qint64(size.width()) * kPictureSize.height() == qint64(size.height()) * kPictureSize.width();
+    const bool boardShape =
+        qint64(size.width()) * kPictureSize.height() == qint64(size.height()) * kPictureSize.width();
     if (!boardShape || size.width() < kPictureSize.width())
         fail(file, QStringLiteral("is %1 pixels, not 4:3 and at least %2").arg(describe(size), describe(kPictureSize)));
 }
@@ -38,7 +40,7 @@ void checkSize(const PictureFile& file, QSize size)
 void checkPictureFile(const PictureFile& file)
 {
     QImageReader reader(file.path, "png");  // named, so that no image plugin is looked for
-    const QSize size = reader.size();  // from the header; nothing is decoded
+    const QSize size = reader.size();       // from the header; nothing is decoded
     if (!reader.canRead() || !size.isValid())
         fail(file, QStringLiteral("cannot be read: %1").arg(reader.errorString()));
     checkSize(file, size);

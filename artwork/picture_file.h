@@ -8,9 +8,9 @@
 namespace artwork {
 
 struct PictureFile {
-    QString name;      // as the player knows the set, for error messages
-    QString path;      // a resource path or a file name
-    QSize exactSize;   // when invalid, any 4:3 size of at least 480 x 360 will do
+    QString name;     // as the player knows the set, for error messages
+    QString path;     // a resource path or a file name
+    QSize exactSize;  // when invalid, any 4:3 size of at least 480 x 360 will do
 };
 
 // Reads the header alone; throws PictureLoadError when the file is missing,

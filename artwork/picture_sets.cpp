@@ -1,8 +1,8 @@
 // artwork/picture_sets.cpp: the three built-in picture sets, cut into tile pieces.
 #include "artwork/picture_sets.h"
 
-#include <cmath>
 #include <QPainter>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -75,7 +75,8 @@ Pieces cutPieces(const QImage& whole, qreal devicePixelRatio)
     const int side = devicePieceSize(devicePixelRatio);
     Pieces result;
     for (int number = 1; number <= kPieceCount; ++number) {
-        const QRect square(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns), side, side);
+        const QRect square(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns), side,
+                           side);
         QPixmap piece = QPixmap::fromImage(whole.copy(square));
         piece.setDevicePixelRatio(devicePixelRatio);
         result[number - 1] = std::move(piece);
@@ -107,7 +108,8 @@ Pieces pieces(PictureSet set, qreal devicePixelRatio)
     if (set == PictureSet::Numbers) {
         auto found = numbers.find(devicePixelRatio);
         if (found == numbers.end())
-            found = numbers.emplace(devicePixelRatio, cutPieces(numbersPicture(devicePixelRatio), devicePixelRatio)).first;
+            found =
+                numbers.emplace(devicePixelRatio, cutPieces(numbersPicture(devicePixelRatio), devicePixelRatio)).first;
         return found->second;
     }
     if (!picture || picture->set != set || picture->ratio != devicePixelRatio)

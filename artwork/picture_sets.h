@@ -13,7 +13,7 @@ namespace artwork {
 enum class PictureSet { Numbers, Photograph, Scene };
 
 inline constexpr int kPieceCount = 48;
-inline constexpr int kPieceSize = 60;     // logical pixels, square
+inline constexpr int kPieceSize = 60;  // logical pixels, square
 inline constexpr int kPictureColumns = 8;
 inline constexpr int kPictureRows = 6;
 

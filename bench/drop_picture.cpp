@@ -255,8 +255,7 @@ void printMemory(double before, int calls, bool fixedThreshold, const std::vecto
         const double ratio = one.afterAll / one.afterFirst;
         std::printf("| %s at %gx | %.1f MiB | %.1f MiB | %.1f MiB | %.3f x | %.3f x | at most 1.1 x: %s |\n",
                     one.throughWindow ? "on the main window" : "readDroppedPicture", one.ratio, one.afterFirst,
-                    one.afterTenth, one.afterAll, ratio, one.afterAll / one.afterTenth,
-                    verdict(ratio <= 1.1));
+                    one.afterTenth, one.afterAll, ratio, one.afterAll / one.afterTenth, verdict(ratio <= 1.1));
     }
 }
 
@@ -270,9 +269,8 @@ int main(int argc, char** argv)
     }
     const int rounds = intArgument(argc, argv, "--rounds", 15);
     const int calls = std::max(10, intArgument(argc, argv, "--calls", 100));
-    const bool fixedThreshold = std::any_of(argv + 1, argv + argc, [](const char* a) {
-        return std::strcmp(a, "--fixed-mmap-threshold") == 0;
-    });
+    const bool fixedThreshold =
+        std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--fixed-mmap-threshold") == 0; });
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (fixedThreshold) {
@@ -320,8 +318,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tesselka_drop_bench: the drops on the window could not be measured\n");
         return 1;
     }
-    series.push_back({figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble(), figures[3].toDouble(),
-                      true});
+    series.push_back(
+        {figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble(), figures[3].toDouble(), true});
 
     std::printf("A %d x %d JPEG of %.1f MiB.\n\n", kWidth, kHeight, QFile(path).size() / (1024.0 * 1024.0));
     if (rounds > 0) {

@@ -35,8 +35,7 @@
 namespace {
 
 constexpr std::array kSetNames{"Brojevi", "Zorvela", "Nerimo"};
-constexpr std::array kSets{artwork::PictureSet::Numbers, artwork::PictureSet::Photograph,
-                           artwork::PictureSet::Scene};
+constexpr std::array kSets{artwork::PictureSet::Numbers, artwork::PictureSet::Photograph, artwork::PictureSet::Scene};
 
 puzzle::Board numberedBoard()
 {
@@ -93,7 +92,7 @@ public:
         dialog_.emplace(&form_);
         form_.setCompletionDialog(&*dialog_);
         QTimer::singleShot(0, &*dialog_, &TForm2::Label1Click);
-        form_.Label51Click();  // returns once the dialog is answered
+        form_.Label51Click();                // returns once the dialog is answered
         form_.setCompletionDialog(nullptr);  // a random walk that completes the board goes on
         form_.Label50Click();
         settle();
@@ -225,8 +224,8 @@ void BM_PictureSet_Make(benchmark::State& state)
 {
     const artwork::PictureSet set = kSets[state.range(0)];
     for (auto _ : state) {
-        QImage picture = set == artwork::PictureSet::Numbers ? artwork::numbersPicture(1.0)
-                                                             : artwork::wholePicture(set, 1.0);
+        QImage picture =
+            set == artwork::PictureSet::Numbers ? artwork::numbersPicture(1.0) : artwork::wholePicture(set, 1.0);
         benchmark::DoNotOptimize(picture);
     }
     state.SetLabel(kSetNames[state.range(0)]);
@@ -299,7 +298,7 @@ void measureRepaintedArea(benchmark::State& state, ShownWindow& shown)
         const puzzle::Board& before = shown.form().board();
         const int tile = movableTile(before, pick);
         const QRegion expected = QRegion(squareAt({before.tile(tile).Left, before.tile(tile).Top}))
-            + QRegion(squareAt(puzzle::cellPlace(before.EmptyCell)));
+                                 + QRegion(squareAt(puzzle::cellPlace(before.EmptyCell)));
         meter.reset();
         shown.form().zor1Click(tile);
         QCoreApplication::processEvents();

@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -165,11 +165,11 @@ int runOne(int chars)
     const double home = chooser.medianKey(Qt::Key_Home, [&] { field->end(false); });
     const double end = chooser.medianKey(Qt::Key_End, [&] { field->home(false); });
     const double typeAtStart = chooser.medianKey(Qt::Key_X, [&] { field->home(false); });
-    const double typeInMiddle = chooser.medianKey(Qt::Key_X, [&] { field->setCursorPosition(field->text().size() / 2); });
+    const double typeInMiddle =
+        chooser.medianKey(Qt::Key_X, [&] { field->setCursorPosition(field->text().size() / 2); });
     const double deleteInMiddle = chooser.medianKey(Qt::Key_Delete);
-    const double selectLeft = chooser.medianKey(Qt::Key_Left, [&] {
-        QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier);
-    });
+    const double selectLeft =
+        chooser.medianKey(Qt::Key_Left, [&] { QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier); });
     std::vector<double> blinks;
     for (int i = 0; i < kKeysPerKind; ++i) {
         const double start = cpuMicroseconds();
@@ -194,8 +194,8 @@ int runOne(int chars)
     std::printf("| %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f"
                 " | %.1f | %+.1f | %+.1f | %.1f | %+.1f |\n",
                 chars, typeAtEnd, typeAtStart, typeInMiddle, backspace, deleteInMiddle, left, right, home, end,
-                selectLeft, median(blinks), paste / 1000, clear / 1000, before, withText - before,
-                afterKeys - before, peak, cleared - before);
+                selectLeft, median(blinks), paste / 1000, clear / 1000, before, withText - before, afterKeys - before,
+                peak, cleared - before);
     return 0;
 }
 

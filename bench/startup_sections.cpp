@@ -19,9 +19,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <ctime>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>

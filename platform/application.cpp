@@ -132,11 +132,9 @@ void releaseStartupMessages()
 // itself takes any positive number and shows a window of a few pixels or of gigabytes.
 void keepScaleFactorsSane()
 {
-    const QString range = QStringLiteral("a scale factor is a number from %1 to %2")
-                              .arg(kMinScaleFactor)
-                              .arg(kMaxScaleFactor);
-    if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
-        !factor.isEmpty() && !saneScaleFactor(factor)) {
+    const QString range =
+        QStringLiteral("a scale factor is a number from %1 to %2").arg(kMinScaleFactor).arg(kMaxScaleFactor);
+    if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty() && !saneScaleFactor(factor)) {
         say(QStringLiteral("ignoring QT_SCALE_FACTOR=%1: %2").arg(factor, range).toStdString());
         qunsetenv("QT_SCALE_FACTOR");
     }
@@ -179,8 +177,7 @@ public:
             }
             return false;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -273,8 +270,8 @@ void Application::showError(const QString& message)
     // Titled as the game's main window is, once there is one ("Tesselka"), not by
     // the executable's name.
     const auto* application = qobject_cast<Application*>(QCoreApplication::instance());
-    const QString title = application && application->mainWindow_ ? application->mainWindow_->windowTitle()
-                                                                   : applicationDisplayName();
+    const QString title =
+        application && application->mainWindow_ ? application->mainWindow_->windowTitle() : applicationDisplayName();
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
     box.exec();
 }

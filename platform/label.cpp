@@ -74,8 +74,8 @@ void Label::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), fill_);
     if (text_.isEmpty())
         return;
-    const int flags = Qt::AlignTop | Qt::TextSingleLine
-        | (alignment_ == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    const int flags =
+        Qt::AlignTop | Qt::TextSingleLine | (alignment_ == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
     if (isEnabled()) {
         painter.setPen(colour_);
         painter.drawText(rect(), flags, text_);

@@ -71,8 +71,8 @@ constexpr bool kX11Keys = true;
 // QLineEdit draws these as spaces, so as not to draw boxes for them.
 bool drawnAsSpace(QChar c)
 {
-    return (c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator
-        || c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter;
+    return (c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+           || c == QChar::ObjectReplacementCharacter;
 }
 
 QString displayed(QStringView text)
@@ -131,8 +131,7 @@ Strong firstStrong(QStringView text, qsizetype offset)
                 return found;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (c > 0xffff)
             ++i;
@@ -151,8 +150,7 @@ bool isAcceptableInput(const QKeyEvent& event)
     if (c.category() == QChar::Other_Format)
         return true;
     // Ctrl and Ctrl+Shift are shortcuts; AltGr (Ctrl+Alt) types.
-    if (event.modifiers() == Qt::ControlModifier
-        || event.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+    if (event.modifiers() == Qt::ControlModifier || event.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
         return false;
     if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
         return true;
@@ -187,16 +185,16 @@ private:
 // The stretch of text laid out around the cursor, and where it stands in the field.
 struct LongTextLineEdit::View {
     quint64 serial = 0;
-    QRect contents;       // the contents rectangle less the text margins
-    int cursor = 0;       // the text cursor it was laid out around
-    int first = 0;        // the stretch holds text positions [first, last)
+    QRect contents;  // the contents rectangle less the text margins
+    int cursor = 0;  // the text cursor it was laid out around
+    int first = 0;   // the stretch holds text positions [first, last)
     int last = 0;
     bool whole = false;
     bool reachesLeftEnd = false;   // it holds the end of the text drawn leftmost
     bool reachesRightEnd = false;  // and the one drawn rightmost
     std::unique_ptr<QTextLayout> layout;
-    int cix = 0;          // the cursor's x in the stretch
-    int widthUsed = 0;    // the stretch's width and one
+    int cix = 0;        // the cursor's x in the stretch
+    int widthUsed = 0;  // the stretch's width and one
     int ascent = 0;
     int textHeight = 0;
 };
@@ -507,8 +505,7 @@ void LongTextLineEdit::record(Edit change, StepKind kind, int cursorBefore, int 
             && change.at == previous.at + previous.insertedLength) {
             previous.insertedLength += change.insertedLength;
             merged = true;
-        } else if (kind == StepKind::Backspace && removesOnly
-                   && change.at + change.removed.size() == previous.at) {
+        } else if (kind == StepKind::Backspace && removesOnly && change.at + change.removed.size() == previous.at) {
             previous.removed.prepend(change.removed);
             previous.at = change.at;
             merged = true;
@@ -532,9 +529,9 @@ void LongTextLineEdit::record(Edit change, StepKind kind, int cursorBefore, int 
                 previous.nextStartCursor = change.at;  // an input method's replacement, selected first
                 previous.nextStartAnchor = change.at + int(change.removed.size());
             } else {
-                const int at = change.removed.isEmpty() ? change.at + 1
-                    : kind == StepKind::Backspace   ? cursorBefore - 1
-                                                    : cursorBefore;
+                const int at = change.removed.isEmpty()      ? change.at + 1
+                               : kind == StepKind::Backspace ? cursorBefore - 1
+                                                             : cursorBefore;
                 previous.nextStartCursor = previous.nextStartAnchor = at;
             }
         }
@@ -701,7 +698,9 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
     const int forward = visual || leftToRight ? 1 : -1;
     const int n = text().size();
     const bool writable = !isReadOnly();
-    auto wordForward = [this](bool mark) { moveCursorTo(nextPosition(cursorPosition(), QTextLayout::SkipWords), mark); };
+    auto wordForward = [this](bool mark) {
+        moveCursorTo(nextPosition(cursorPosition(), QTextLayout::SkipWords), mark);
+    };
     auto wordBackward = [this](bool mark) {
         moveCursorTo(previousPosition(cursorPosition(), QTextLayout::SkipWords), mark);
     };
@@ -720,7 +719,7 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
     } else if (event == QKeySequence::Paste) {
         if (writable) {
             const bool fromSelection = kX11Keys && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
-                && event->key() == Qt::Key_Insert;
+                                       && event->key() == Qt::Key_Insert;
             pasteFrom(fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
         }
     } else if (event == QKeySequence::Cut) {
@@ -793,10 +792,8 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
             }
             break;
         case Qt::Key_Up:
-        case Qt::Key_Down:
-            break;  // QLineEdit's completion keys; there is no completer
-        default:
-            unknown = true;
+        case Qt::Key_Down: break;  // QLineEdit's completion keys; there is no completer
+        default: unknown = true;
         }
     } else if (event->key() == Qt::Key_Backspace) {
         if (writable)
@@ -841,8 +838,8 @@ void LongTextLineEdit::inputMethodEvent(QInputMethodEvent* event)
         event->ignore();
         return;
     }
-    const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != preedit_
-        || event->replacementLength() > 0;
+    const bool gettingInput =
+        !event->commitString().isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
     if (gettingInput)
         removeSelection(StepKind::Typing);
 
@@ -921,20 +918,13 @@ QVariant LongTextLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         keepPairsWhole(all, from, to);
     }
     switch (query) {
-    case Qt::ImEnabled:
-        return isEnabled();
-    case Qt::ImCursorRectangle:
-        return caretRect();
-    case Qt::ImAnchorRectangle:
-        return hasSelectedText() ? rectForPosition(anchorPosition()) : caretRect();
-    case Qt::ImFont:
-        return font();
-    case Qt::ImAbsolutePosition:
-        return cursor;
-    case Qt::ImCursorPosition:
-        return cursor - from;
-    case Qt::ImSurroundingText:
-        return all.mid(from, to - from);
+    case Qt::ImEnabled: return isEnabled();
+    case Qt::ImCursorRectangle: return caretRect();
+    case Qt::ImAnchorRectangle: return hasSelectedText() ? rectForPosition(anchorPosition()) : caretRect();
+    case Qt::ImFont: return font();
+    case Qt::ImAbsolutePosition: return cursor;
+    case Qt::ImCursorPosition: return cursor - from;
+    case Qt::ImSurroundingText: return all.mid(from, to - from);
     case Qt::ImCurrentSelection: {
         if (!hasSelectedText())
             return QString();
@@ -942,18 +932,12 @@ QVariant LongTextLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         const int end = std::min(to, selectionStart() + selectionLength());
         return start < end ? all.mid(start, end - start) : QString();
     }
-    case Qt::ImMaximumTextLength:
-        return maxLength();
-    case Qt::ImAnchorPosition:
-        return std::clamp(anchorPosition(), from, to) - from;
-    case Qt::ImReadOnly:
-        return isReadOnly();
-    case Qt::ImTextBeforeCursor:
-        return all.mid(from, cursor - from);
-    case Qt::ImTextAfterCursor:
-        return all.mid(cursor, to - cursor);
-    default:
-        return QWidget::inputMethodQuery(query);
+    case Qt::ImMaximumTextLength: return maxLength();
+    case Qt::ImAnchorPosition: return std::clamp(anchorPosition(), from, to) - from;
+    case Qt::ImReadOnly: return isReadOnly();
+    case Qt::ImTextBeforeCursor: return all.mid(from, cursor - from);
+    case Qt::ImTextAfterCursor: return all.mid(cursor, to - cursor);
+    default: return QWidget::inputMethodQuery(query);
     }
 }
 
@@ -1057,8 +1041,7 @@ void LongTextLineEdit::mousePressEvent(QMouseEvent* event)
         return;
     if (event->button() == Qt::RightButton)
         return;
-    if (tripleClick_.isActive()
-        && (pressAt_ - tripleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
+    if (tripleClick_.isActive() && (pressAt_ - tripleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
         selectAllText();
         return;
     }
@@ -1208,7 +1191,8 @@ const LongTextLineEdit::View& LongTextLineEdit::view() const
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
     const int cursor = cursorPosition();
     const int width = contents.width() - 2 * kHorizontalMargin;
     // Enough text on either side of the cursor to fill the field, or the text's end.
@@ -1274,8 +1258,7 @@ const LongTextLineEdit::View& LongTextLineEdit::view() const
     }
 
     const QFontMetrics metrics = fontMetrics();
-    const QString measured = showsPlaceholder() ? placeholderText()
-                                                : all.mid(v->first, v->last - v->first) + preedit_;
+    const QString measured = showsPlaceholder() ? placeholderText() : all.mid(v->first, v->last - v->first) + preedit_;
     v->textHeight = std::max(metrics.boundingRect(measured).height(), metrics.height());
     view_ = std::move(v);
     return *view_;
@@ -1322,12 +1305,9 @@ int LongTextLineEdit::scrollFor(const View& v) const
     // from the stretch as QLineEdit's next paint would scroll it: the cursor
     // to the edge it lies beyond.
     switch (farSide(v)) {
-    case -1:
-        return v.cix - (v.contents.width() - 2 * kHorizontalMargin) + 1;
-    case 1:
-        return v.cix;
-    default:
-        return qRound(v.layout->lineAt(0).cursorToX(layoutPosition(v, scrollAnchor_))) + scrollOffset_;
+    case -1: return v.cix - (v.contents.width() - 2 * kHorizontalMargin) + 1;
+    case 1: return v.cix;
+    default: return qRound(v.layout->lineAt(0).cursorToX(layoutPosition(v, scrollAnchor_))) + scrollOffset_;
     }
 }
 
@@ -1381,15 +1361,9 @@ void LongTextLineEdit::paintEvent(QPaintEvent*)
     const QFontMetrics metrics = fontMetrics();
     const Qt::Alignment va = QStyle::visualAlignment(textDirection(), QFlag(alignment()));
     switch (va & Qt::AlignVertical_Mask) {
-    case Qt::AlignBottom:
-        vscroll_ = r.y() + r.height() - v.textHeight - kVerticalMargin;
-        break;
-    case Qt::AlignTop:
-        vscroll_ = r.y() + kVerticalMargin;
-        break;
-    default:
-        vscroll_ = r.y() + (r.height() - v.textHeight + 1) / 2;
-        break;
+    case Qt::AlignBottom: vscroll_ = r.y() + r.height() - v.textHeight - kVerticalMargin; break;
+    case Qt::AlignTop: vscroll_ = r.y() + kVerticalMargin; break;
+    default: vscroll_ = r.y() + (r.height() - v.textHeight + 1) / 2; break;
     }
     const QRect lineRect(r.x() + kHorizontalMargin, vscroll_, r.width() - 2 * kHorizontalMargin, v.textHeight);
 
@@ -1414,15 +1388,9 @@ void LongTextLineEdit::paintEvent(QPaintEvent*)
     int hscroll = side < 0 ? kFarLeft : side > 0 ? kFarRight : scrollFor(v);
     if (v.whole && v.widthUsed <= width) {
         switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
-        case Qt::AlignRight:
-            hscroll = v.widthUsed - width + 1;
-            break;
-        case Qt::AlignHCenter:
-            hscroll = (v.widthUsed - width) / 2;
-            break;
-        default:
-            hscroll = 0;
-            break;
+        case Qt::AlignRight: hscroll = v.widthUsed - width + 1; break;
+        case Qt::AlignHCenter: hscroll = (v.widthUsed - width) / 2; break;
+        default: hscroll = 0; break;
         }
     } else if (cix - hscroll >= width) {
         hscroll = cix - width + 1;

@@ -121,9 +121,9 @@ private:
     // Undo history: the steps done, then those undone that redo may take again.
     std::vector<Step> steps_;
     std::size_t done_ = 0;
-    qsizetype held_ = 0;        // characters the history holds
-    bool separated_ = true;     // the next change starts a step of its own
-    bool editing_ = false;      // the text is being changed here, not from outside
+    qsizetype held_ = 0;     // characters the history holds
+    bool separated_ = true;  // the next change starts a step of its own
+    bool editing_ = false;   // the text is being changed here, not from outside
 
     // The scroll, as QLineEdit keeps it between paints: the text's x at the
     // left edge is that of text position scrollAnchor_ plus scrollOffset_
@@ -150,7 +150,7 @@ private:
     quint64 viewSerial_ = 0;
 
     QBasicTimer blink_;
-    bool blinking_ = false;     // focused: the caret blinks while it is shown
+    bool blinking_ = false;  // focused: the caret blinks while it is shown
     bool caretShown_ = false;
     bool caretOn_ = true;
     QBasicTimer tripleClick_;

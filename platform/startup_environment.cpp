@@ -64,8 +64,7 @@ bool isBlank(const QString& entry)
 
 SessionEnvironment SessionEnvironment::current()
 {
-    return {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR"),
-            qgetenv("QT_QPA_PLATFORM")};
+    return {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("QT_QPA_PLATFORM")};
 }
 
 PlatformChoice choosePlatforms(const SessionEnvironment& session)
@@ -81,9 +80,8 @@ PlatformChoice choosePlatforms(const SessionEnvironment& session)
         } else {
             choice.leftOut = QStringLiteral("the Wayland display %1 cannot be found: XDG_RUNTIME_DIR %2")
                                  .arg(describe("WAYLAND_DISPLAY", session.waylandDisplay),
-                                      session.runtimeDir.isEmpty()
-                                          ? QStringLiteral("is not set")
-                                          : QStringLiteral("is not an absolute path"));
+                                      session.runtimeDir.isEmpty() ? QStringLiteral("is not set")
+                                                                   : QStringLiteral("is not an absolute path"));
         }
     }
     if (choice.platforms.isEmpty() && choice.leftOut.isEmpty())
@@ -91,9 +89,8 @@ PlatformChoice choosePlatforms(const SessionEnvironment& session)
     return choice;
 }
 
-std::string describeStartFailure(const SessionEnvironment& session, const QString& tried,
-                                 const QStringList& notFound, const QStringList& available,
-                                 const QString& leftOut)
+std::string describeStartFailure(const SessionEnvironment& session, const QString& tried, const QStringList& notFound,
+                                 const QStringList& available, const QString& leftOut)
 {
     QStringList reasons;
     for (const QString& entry : tried.split(u';', Qt::SkipEmptyParts)) {

@@ -33,9 +33,8 @@ PlatformChoice choosePlatforms(const SessionEnvironment& session);
 // given to Qt (QT_QPA_PLATFORM's syntax; empty when Qt chose its own), `notFound` the
 // platforms whose plugin Qt did not find, `available` the plugins it has, `leftOut` what
 // choosePlatforms left out.
-std::string describeStartFailure(const SessionEnvironment& session, const QString& tried,
-                                 const QStringList& notFound, const QStringList& available,
-                                 const QString& leftOut);
+std::string describeStartFailure(const SessionEnvironment& session, const QString& tried, const QStringList& notFound,
+                                 const QStringList& available, const QString& leftOut);
 
 // The range of scale factors that leaves the game's window usable on any screen: below it the
 // window shrinks to a few pixels, above it Qt asks for gigabytes of pixels.

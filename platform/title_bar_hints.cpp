@@ -28,8 +28,8 @@ constexpr std::uint32_t kDecorationTitle = 1u << 3;
 xcb_atom_t motifHintsAtom(xcb_connection_t* connection)
 {
     static constexpr char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -54,14 +54,16 @@ void askForCaptionOnly(QWindow& window)
     // carries Qt's own hints, so these replace them in the server.
     const std::uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove,
                                     kDecorationBorder | kDecorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                        atom, atom, 32, 5, hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5,
+                        hints);
     xcb_flush(connection);
 }
 
 #else
 
-void askForCaptionOnly(QWindow&) {}
+void askForCaptionOnly(QWindow&)
+{
+}
 
 #endif
 

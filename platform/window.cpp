@@ -45,8 +45,7 @@ void moveFrameTo(QWindow& window, QPoint corner, const QMargins& frame)
 // to the player.
 class FrameCorrection : public QObject {
 public:
-    FrameCorrection(QWidget& window, FrameTarget target)
-        : QObject(&window), window_(window), target_(std::move(target))
+    FrameCorrection(QWidget& window, FrameTarget target) : QObject(&window), window_(window), target_(std::move(target))
     {
         setObjectName(kCorrectionName);
         timer_.setInterval(10);
@@ -146,10 +145,7 @@ void placeFrameAt(QWidget& window, const FrameTarget& target)
 // Centres the window as it is about to be shown for the first time.
 class FirstShowCentring : public QObject {
 public:
-    explicit FirstShowCentring(QWidget& window) : QObject(&window), window_(window)
-    {
-        window.installEventFilter(this);
-    }
+    explicit FirstShowCentring(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -185,22 +181,21 @@ public:
 
 }  // namespace
 
-void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
-                     Qt::WindowFlags titleBar)
+void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background, Qt::WindowFlags titleBar)
 {
     // Only the window's type is kept: Qt gives a new window every title-bar
     // button until told otherwise, and a fixed-size window has no maximise.
     // On Windows a fixed size alone still leaves a sizing border that the system
     // lets the user drag; the fixed-size dialog frame has none.
-    window.setWindowFlags(window.windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint | titleBar);
+    window.setWindowFlags(window.windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::MSWindowsFixedSizeDialogHint | titleBar);
     window.setFixedSize(clientSize);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    constexpr Qt::WindowFlags kButtons = Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                                         | Qt::WindowCloseButtonHint;
+    constexpr Qt::WindowFlags kButtons =
+        Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     if (!(titleBar & kButtons))
         new CaptionOnly(window);
 }

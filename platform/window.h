@@ -12,8 +12,7 @@ namespace platform {
 // (Qt::WindowTitleHint is always there). With no button at all the window asks
 // for its caption alone, without a window menu, also on X11 (see
 // askForCaptionOnly).
-void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background,
-                     Qt::WindowFlags titleBar);
+void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background, Qt::WindowFlags titleBar);
 
 // Puts the top-left corner of the window's outer frame at `topLeft` on the screen.
 void placeFrame(QWidget& window, QPoint topLeft);

@@ -7,7 +7,7 @@
 namespace puzzle {
 
 namespace {
-constexpr int kBlockLeft = 6;   // cell 1
+constexpr int kBlockLeft = 6;  // cell 1
 constexpr int kBlockTop = 84;
 }  // namespace
 

@@ -37,9 +37,9 @@ struct Tile {
 };
 
 struct Board {
-    std::array<Tile, kTileCount> tiles{};  // tiles[0] is tile 1
+    std::array<Tile, kTileCount> tiles{};    // tiles[0] is tile 1
     std::array<int, kCellCount> cellTags{};  // cellTags[0] is cell 1's Tag
-    int EmptyCell = 0;  // the cell that holds no tile; 0 names none
+    int EmptyCell = 0;                       // the cell that holds no tile; 0 names none
 
     // Numbers are 1-based, as the player and the window count them.
     [[nodiscard]] Tile& tile(int number) { return tiles.at(number - 1); }

@@ -47,8 +47,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, kClientSize, ui::kWindowColour,
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                  | Qt::WindowCloseButtonHint);
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     platform::centreOnFirstShow(*this);
 
@@ -136,8 +135,7 @@ void TForm1::createTiles()
         const puzzle::Tile& t = board_.tile(number);
         auto* image = new platform::Image(this, QStringLiteral("Image%1").arg(number),
                                           {t.Left, t.Top, puzzle::kCellSize, puzzle::kCellSize});
-        connect(image, &platform::Image::clicked, this,
-                platform::guarded([this, number] { zor1Click(number); }));
+        connect(image, &platform::Image::clicked, this, platform::guarded([this, number] { zor1Click(number); }));
     }
 }
 
@@ -379,7 +377,7 @@ void TForm1::showBoard()
             continue;  // a move changes one tile: the others are not even looked up
         platform::Image& image = tile(number);
         image.move(t.Left, t.Top);  // repaints only where it was and where it is
-        image.setTag(t.Tag);  // never read back by the game, as the cells' Tags
+        image.setTag(t.Tag);        // never read back by the game, as the cells' Tags
     }
     shown_ = board_;
 }

@@ -38,11 +38,11 @@ public:
 
     // Handlers, named after their control and event.
     void FormCreate();
-    void Label50Click();              // "Nova Igra"
+    void Label50Click();  // "Nova Igra"
     void Label50MouseDown();
     void Label50MouseUp();
-    void Label51Click();              // "Rešenje"
-    void zor1Click(int tile);         // a click on a playing tile
+    void Label51Click();       // "Rešenje"
+    void zor1Click(int tile);  // a click on a playing tile
     void Timer1Timer();
     void FormCloseQuery(bool& CanClose);
     // A picture file of the player's own. A drag is taken only when it carries

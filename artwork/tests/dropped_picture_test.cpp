@@ -37,7 +37,6 @@ const QColor kBottomRight(160, 0, 160);
 const QColor kCroppedAway(255, 140, 0);
 constexpr int kTolerance = 48;
 
-
 // A picture of `size` in kCroppedAway with `kept` split into four quadrants of
 // the four colours: what covering the board should keep of it, laid out so
 // that any other choice shows.
@@ -146,9 +145,6 @@ QByteArray gif(const QImage& image)
     return out;
 }
 
-
-
-
 // A small JPEG whose frame header claims `size`.
 QByteArray jpegClaiming(QSize size)
 {
@@ -165,7 +161,7 @@ QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation)
 {
     QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);  // big-endian, first directory at 8
     QByteArray entry(2 + 12 + 4, '\0');
-    qToBigEndian(quint16(1), entry.data());          // one entry
+    qToBigEndian(quint16(1), entry.data());           // one entry
     qToBigEndian(quint16(0x0112), entry.data() + 2);  // Orientation
     qToBigEndian(quint16(3), entry.data() + 4);       // SHORT
     qToBigEndian(quint32(1), entry.data() + 6);       // one value
@@ -466,8 +462,7 @@ void DroppedPictureTest::pathWithSpacesAndNonAsciiLettersWorks()
     expectQuadrants(dropped, 1);
 
     // As a file manager writes it into a drag: UTF-8, percent-encoded.
-    const QUrl url(QStringLiteral("file://")
-                   + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    const QUrl url(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     QVERIFY2(url.toString(QUrl::FullyEncoded).contains(QLatin1String("moje%20slike/%C4%90ur%C4%91evdan")),
              qPrintable(url.toString(QUrl::FullyEncoded)));
     QCOMPARE(artwork::droppablePicturePath({url}), std::optional(path));

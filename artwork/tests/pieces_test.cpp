@@ -128,8 +128,8 @@ void PiecesTest::sceneIsShownWholeWithItsBorder()
     };
     const QRgb border = qRgb(0xBD, 0xBD, 0x10);
     for (const int inset : {0, 1, 2}) {
-        for (const QPoint p : {QPoint(inset, 180), QPoint(479 - inset, 180), QPoint(240, inset), QPoint(240, 359 - inset),
-                               QPoint(inset, inset), QPoint(479 - inset, 359 - inset)})
+        for (const QPoint p : {QPoint(inset, 180), QPoint(479 - inset, 180), QPoint(240, inset),
+                               QPoint(240, 359 - inset), QPoint(inset, inset), QPoint(479 - inset, 359 - inset)})
             QVERIFY2(near(whole.pixel(p), border), qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
     }
     QVERIFY(!near(whole.pixel(240, 180), border));

@@ -1,4 +1,5 @@
-// platform/tests/long_text_line_edit_test.cpp: the chooser's field edits, looks and scrolls as QLineEdit does, at any length.
+// platform/tests/long_text_line_edit_test.cpp: the chooser's field edits, looks and scrolls as QLineEdit does, at any
+// length.
 //
 // Most checks play the same keys, clicks or input method events on two
 // choosers built as the game builds its own, one with a plain QLineEdit and
@@ -168,8 +169,7 @@ struct Comparison {
 // What differs when `act` runs on a chooser with a plain QLineEdit and on
 // one with this field: their texts, cursors and selections, the clipboard,
 // and the pictures taken at each snapshot and at the end. Empty when nothing does.
-QString differenceFromQLineEdit(const Start& plainStart, const Start& ourStart, const Act& act,
-                                const Comparison& how)
+QString differenceFromQLineEdit(const Start& plainStart, const Start& ourStart, const Act& act, const Comparison& how)
 {
     const QFont::HintingPreference hinting = how.hinting;
     const int prefix = how.prefix;
@@ -413,7 +413,8 @@ void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit()
         QCoreApplication::sendEvent(chooser.combo(), &composing);
         QCoreApplication::processEvents();
         snapshot();
-        (plainCaret.isNull() ? plainCaret : ourCaret) = chooser.combo()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        (plainCaret.isNull() ? plainCaret : ourCaret) =
+            chooser.combo()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         QInputMethodEvent committed(QString(), {});
         committed.setCommitString(QStringLiteral("Zorvela"), -2, 2);
         QCoreApplication::sendEvent(chooser.combo(), &committed);
@@ -462,9 +463,8 @@ void LongTextLineEditTest::undoHoldsNoLongTexts()
     chooser.play(script);
     const QString expected[] = {QString(), start, start + text};
     const QString now = chooser.field()->text();
-    QVERIFY2(now == expected[left], qPrintable(QStringLiteral("%1 characters, %2 expected")
-                                                    .arg(now.size())
-                                                    .arg(expected[left].size())));
+    QVERIFY2(now == expected[left],
+             qPrintable(QStringLiteral("%1 characters, %2 expected").arg(now.size()).arg(expected[left].size())));
 }
 
 void LongTextLineEditTest::caretFollowsTheTextAtAnyLength_data()
@@ -504,8 +504,8 @@ void LongTextLineEditTest::caretFollowsTheTextAtAnyLength()
     QVERIFY2(caretX.front() > 100 && caretX.back() < caretX.front() - 60,
              qPrintable(QStringLiteral("the caret went from x %1 to %2").arg(caretX.front()).arg(caretX.back())));
 
-    fault = differenceFromQLineEdit(atEnd(text.left(shown)), atEnd(text), playing({"Home"}),
-                                    {hintingFor(text), 0, true});
+    fault =
+        differenceFromQLineEdit(atEnd(text.left(shown)), atEnd(text), playing({"Home"}), {hintingFor(text), 0, true});
     QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("after Home: %1").arg(fault)));
 }
 

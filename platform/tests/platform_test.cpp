@@ -127,7 +127,8 @@ void PlatformTest::requireComponentNamesWhatIsMissing()
     owner.setObjectName("Form1");
     auto* found = new Label(&owner, "Label7", {});
     QCOMPARE(&platform::requireComponent<Label>(owner, u"label", 7), found);
-    for (const auto& [prefix, number] : {std::pair{u"label", 8}, std::pair{u"label", 7}}) {  // missing; a Label, not an Image
+    for (const auto& [prefix, number] :
+         {std::pair{u"label", 8}, std::pair{u"label", 7}}) {  // missing; a Label, not an Image
         try {
             (void)platform::requireComponent<platform::Image>(owner, prefix, number);
             QFAIL("a missing control or one of the wrong kind was found");

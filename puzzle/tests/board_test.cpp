@@ -9,7 +9,12 @@ namespace {
 
 TEST(Board, CellPlaces)
 {
-    struct Case { int cell; int left; int top; const char* why; };
+    struct Case {
+        int cell;
+        int left;
+        int top;
+        const char* why;
+    };
     const Case cases[] = {
         {1, 6, 84, "top-left of the block"},
         {8, 426, 84, "end of the first row"},
@@ -37,7 +42,12 @@ TEST(Board, EveryCellHasItsOwnPlace)
 
 TEST(Board, Neighbours)
 {
-    struct Case { int a; int b; bool expected; const char* why; };
+    struct Case {
+        int a;
+        int b;
+        bool expected;
+        const char* why;
+    };
     const Case cases[] = {
         {1, 2, true, "same row"},
         {1, 9, true, "same column"},

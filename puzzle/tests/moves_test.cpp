@@ -63,7 +63,11 @@ TEST(Moves, WhichTilesMayMove)
     const Board start = shuffledGame(3);
     const Board oneUp = moveEmptyAlong(start, {1});
     const Board middle = moveEmptyAlong(start, {1, 9, 17, 18, 19, 20});
-    struct Case { const Board* board; std::set<int> cells; const char* why; };
+    struct Case {
+        const Board* board;
+        std::set<int> cells;
+        const char* why;
+    };
     const Case cases[] = {
         {&start, {1}, "a new game: only the tile on cell 1 may go up into cell 49"},
         {&oneUp, {49, 2, 9}, "tile 1 up: it may come back, and the tiles on cells 2 and 9 may move"},
@@ -98,7 +102,12 @@ TEST(Moves, AMoveExchangesTheBookkeeping)
 TEST(Moves, ReachBoundsAreInclusive)
 {
     // Off-grid places cannot arise in play, but they pin down the rule itself.
-    struct Case { int dLeft; int dTop; bool moves; const char* why; };
+    struct Case {
+        int dLeft;
+        int dTop;
+        bool moves;
+        const char* why;
+    };
     const Case cases[] = {
         {0, 65, true, "65 below still passes"},
         {-65, 0, true, "65 to the left still passes"},
@@ -157,7 +166,10 @@ TEST(Completion, ABoardSolvedByMoves)
 
 TEST(Solution, PutsEveryTileHomeWithMatchingBooks)
 {
-    struct Case { Board board; const char* why; };
+    struct Case {
+        Board board;
+        const char* why;
+    };
     const Case cases[] = {
         {shuffledGame(21), "a shuffled board"},
         {moveEmptyAlong(shuffledGame(22), {1, 9, 10}), "a board in play"},

@@ -5,7 +5,11 @@
 
 TEST(CounterText, NextText)
 {
-    struct Case { const char* text; const char* next; const char* why; };
+    struct Case {
+        const char* text;
+        const char* next;
+        const char* why;
+    };
     const Case cases[] = {
         {"000", "1", "a new game's text turns into 1, without leading zeros"},
         {"9", "10", "grows a digit"},

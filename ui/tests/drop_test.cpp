@@ -21,9 +21,9 @@
 #include "platform/label.h"
 #include "platform/random.h"
 #include "platform/timer.h"
+#include "tests/support/picture_files.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
-#include "tests/support/picture_files.h"
 
 namespace {
 
@@ -56,10 +56,6 @@ QImage testPicture()
     return picture;
 }
 
-
-
-
-
 bool near(QRgb pixel, const QColor& colour)
 {
     return qAbs(qRed(pixel) - colour.red()) <= 40 && qAbs(qGreen(pixel) - colour.green()) <= 40
@@ -79,11 +75,10 @@ struct Snapshot {
 };
 
 struct DragAnswer {
-    bool entered = false;  // the drag was accepted while over the window
-    bool dropped = false;  // the drop was accepted
+    bool entered = false;                      // the drag was accepted while over the window
+    bool dropped = false;                      // the drop was accepted
     Qt::DropAction action = Qt::IgnoreAction;  // as what the drop was taken
 };
-
 
 }  // namespace
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The model's books agree (Tags and EmptyCell are 1..49, each tile on its Tag's
 // cell), and every tile widget stands where the model says.
 QString disagreement(const TForm1& form)
@@ -79,7 +78,7 @@ void RobustnessTest::aLongRandomSessionKeepsBoardAndWindowInStep()
 
     const QStringList names{"Brojevi", "Zorvela", "Nerimo", "nerimo", " Zorvela", ""};
     const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Up,
-                            Qt::Key_Down, Qt::Key_A, Qt::Key_Y, Qt::Key_N, Qt::Key_Backspace};
+                            Qt::Key_Down,   Qt::Key_A,      Qt::Key_Y,   Qt::Key_N,     Qt::Key_Backspace};
     std::mt19937 player(2718);
     auto pick = [&player](int n) { return std::uniform_int_distribution<int>(0, n - 1)(player); };
 

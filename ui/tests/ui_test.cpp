@@ -22,7 +22,6 @@
 #include "puzzle/shuffle.h"
 #include "tests/support/game_windows.h"
 #include "ui/Unit1.h"
-#include "tests/support/game_windows.h"
 
 using platform::Bevel;
 using platform::Label;
@@ -91,8 +90,8 @@ bool showsColourNear(const QImage& image, QRect area, QColor colour, int toleran
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green())
-                    + qAbs(c.blue() - colour.blue()) <= tolerance)
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue())
+                <= tolerance)
                 return true;
         }
     }
@@ -223,11 +222,11 @@ void UiTest::coloursOnScreen()
     const QRgb lime = qRgb(0, 255, 0);
     const QRgb yellow = qRgb(255, 255, 0);
     QCOMPARE(shot.pixel(490, 447) | 0xff000000u, window);
-    QCOMPARE(shot.pixel(200, 170) | 0xff000000u, cell);     // cell 12
-    QCOMPARE(shot.pixel(30, 40) | 0xff000000u, cell);       // cell 49
-    QCOMPARE(shot.pixel(3, 100) | 0xff000000u, window);     // left of the board
-    QVERIFY(coloursIn(shot, {84, 15, 103, 22}).count(lime));       // "Nova Igra"
-    QVERIFY(!coloursIn(shot, {192, 15, 103, 25}).count(lime));     // "Rešenje", disabled
+    QCOMPARE(shot.pixel(200, 170) | 0xff000000u, cell);         // cell 12
+    QCOMPARE(shot.pixel(30, 40) | 0xff000000u, cell);           // cell 49
+    QCOMPARE(shot.pixel(3, 100) | 0xff000000u, window);         // left of the board
+    QVERIFY(coloursIn(shot, {84, 15, 103, 22}).count(lime));    // "Nova Igra"
+    QVERIFY(!coloursIn(shot, {192, 15, 103, 25}).count(lime));  // "Rešenje", disabled
     QVERIFY(showsColourNear(shot, game.label(53)->geometry(), QColor(yellow), 160));
     QVERIFY(showsColourNear(shot, game.label(52)->geometry(), QColor(yellow), 160));
     const QRect field = game.chooser()->lineEdit()->geometry().translated(game.chooser()->pos());
@@ -457,8 +456,7 @@ void UiTest::completionByMovesShowsTheDialog()
     whenDialogShows(game, [&] {
         checked = true;
         QVERIFY(!game.timer()->isEnabled());
-        QCOMPARE(game.dialog.frameGeometry().topLeft(),
-                 game.form.frameGeometry().topLeft() + QPoint(100, 150));
+        QCOMPARE(game.dialog.frameGeometry().topLeft(), game.form.frameGeometry().topLeft() + QPoint(100, 150));
         QCOMPARE(game.dialog.windowTitle(), QString("Tesselka"));
         // Enter and Esc do not stand for "OK".
         QTest::keyClick(&game.dialog, Qt::Key_Return);

@@ -994,6 +994,14 @@ def ask_to_close(s, how="alt+F4", timeout=10):
     if how == "alt+F4":
         s.focus_main()
         s.key("alt+F4")
+        # On a busy machine openbox has been seen to drop the key now and then (no close
+        # request reached the game, nothing showed): one more press, said in the output.
+        try:
+            return wait_for_question(s, timeout / 2)
+        except Failure:
+            s.note("no exit question %.0f s after Alt+F4: pressing it once more" % (timeout / 2))
+            s.focus_main()
+            s.key("alt+F4")
     elif how == "close-button":
         x, y, w, _ = s.frame_of(s.main)
         # The theme's close button is the title bar's last button, 11 pixels in from the right.

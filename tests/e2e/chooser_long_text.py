@@ -142,7 +142,14 @@ def scenario(s):
     time.sleep(1)
     left = (proc_status(pid, "VmRSS") - before) / 1024
     s.note("after clearing: %.1f MiB more than before the paste" % left)
-    s.check(left < 3, "clearing the text gives its memory back (%.1f MiB more than before the paste)" % left)
+    if sanitizers:
+        # AddressSanitizer's shadow of the freed blocks stays resident, so the process cannot
+        # shrink back here; the player's build (the test preset) checks that it does.
+        s.note("built with the sanitizers: the memory given back is checked in the test build")
+        s.check(left <= grown + 1, "clearing the text keeps no more than the paste added (%.1f MiB more "
+                "than before the paste, %.1f MiB with the text)" % (left, grown))
+    else:
+        s.check(left < 3, "clearing the text gives its memory back (%.1f MiB more than before the paste)" % left)
 
     # Without the focus, nothing wakes the game.
     other = s._spawn("other-window", ["xmessage", "-geometry", "+0+0", "another window"], env=s.base_env())

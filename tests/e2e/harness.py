@@ -506,7 +506,18 @@ class Session:
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
         if self.window_manager:
             # The window manager focuses a new window on its own; wait for it, so that keys go there.
-            self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to be focused")
+            # xfwm4's guard against windows that steal the focus now and then leaves a new window
+            # unfocused on a busy machine; a player then clicks it, and so does the test, saying so.
+            focused = lambda: self.active_window() == self.main.wid  # noqa: E731
+            try:
+                self.wait_until(focused, timeout / 2, "the main window to be focused")
+            except Failure:
+                if self.window_manager_name == "openbox":
+                    raise
+                self.note("%s did not focus the new window: clicking it" % self.window_manager_name)
+                self.wait_until(self._board_drawn, timeout, "the main window to be drawn")
+                self.click(250, 60)
+                self.wait_until(focused, timeout / 2, "the main window to be focused after a click")
         self.wait_until(self._board_drawn, timeout, "the main window to be drawn")
         return self.main
 

@@ -16,9 +16,8 @@
 #include <malloc.h>
 #endif
 
-#include "platform/startup_environment.h"
-
 #include "platform/handler_error.h"
+#include "platform/startup_environment.h"
 
 // Desktops that speak X11 or Wayland; Windows and macOS have one windowing system
 // each, which Qt finds by itself.

@@ -660,19 +660,25 @@ void LongTextLineEdit::pasteFrom(QClipboard::Mode mode)
 
 // --- Keys and input methods --------------------------------------------------
 
+// The caret shows at once, unless a selection hides it in this style, and blinks from now on.
+void LongTextLineEdit::startBlinking()
+{
+    blinking_ = true;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    if ((!hasSelectedText() && preedit_.isEmpty())
+        || style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
+        showCaret(true);
+    restartBlink();
+}
+
 bool LongTextLineEdit::event(QEvent* event)
 {
     if (event->type() == QEvent::Show) {
         // QLineEdit would start a blink of its own here, for a field given the
         // focus before it was shown.
         if (hasFocus()) {
-            blinking_ = true;
-            QStyleOptionFrame option;
-            initStyleOption(&option);
-            if ((!hasSelectedText() && preedit_.isEmpty())
-                || style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
-                showCaret(true);
-            restartBlink();
+            startBlinking();
         }
         return QWidget::event(event);
     }
@@ -955,13 +961,7 @@ void LongTextLineEdit::focusInEvent(QFocusEvent* event)
         clickCausedFocus_ = true;
         updateMicroFocus();
     }
-    blinking_ = true;
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    if ((!hasSelectedText() && preedit_.isEmpty())
-        || style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
-        showCaret(true);
-    restartBlink();
+    startBlinking();
     update();
 }
 

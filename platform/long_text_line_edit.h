@@ -113,6 +113,7 @@ private:
     int hitTest(int x, QTextLine::CursorPosition how = QTextLine::CursorBetweenCharacters) const;
     QRect rectForPosition(int position) const;
     bool showsPlaceholder() const;
+    void startBlinking();
     void showCaret(bool shown);
     void restartBlink();
     void selectionWasChanged();

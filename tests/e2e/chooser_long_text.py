@@ -40,6 +40,26 @@ def wait_caret(s, predicate, what, timeout=10):
     return found[0]
 
 
+def paste_text(s, timeout):
+    """Pastes TEXT into the chooser over whatever it holds, from a clipboard of the test's own,
+    and waits for the caret to follow it; returns the resident memory it added, in MiB."""
+    before = proc_status(s.app.pid, "VmRSS")
+    offer = x11_clipboard.Offer(s.display, TEXT)
+    try:
+        s.click(*FIELD_POINT)
+        s.key("ctrl+a")
+        started = time.monotonic()
+        s.key("ctrl+v")
+        wait_caret(s, lambda x: x >= FIELD[0] + 100, "the caret after the pasted text", timeout=timeout)
+        s.note("pasted %d characters in %.2f s" % (len(TEXT), time.monotonic() - started))
+    finally:
+        offer.close()
+    s.check(offer.served >= 1, "the text was pasted from the test's clipboard")
+    grown = (proc_status(s.app.pid, "VmRSS") - before) / 1024
+    s.note("the pasted megabyte added %.1f MiB" % grown)
+    return grown
+
+
 def proc_status(pid, field):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -87,19 +107,7 @@ def scenario(s):
 
     # A megabyte pasted into the chooser.
     before = proc_status(pid, "VmRSS")
-    offer = x11_clipboard.Offer(s.display, TEXT)
-    try:
-        s.click(*FIELD_POINT)
-        s.key("ctrl+a")
-        started = time.monotonic()
-        s.key("ctrl+v")
-        wait_caret(s, lambda x: x >= h.CHOOSER[0] + 100, "the caret after the pasted text", timeout=30)
-        s.note("pasted %d characters in %.2f s" % (len(TEXT), time.monotonic() - started))
-    finally:
-        offer.close()
-    s.check(offer.served >= 1, "the text was pasted from the test's clipboard")
-    grown = (proc_status(pid, "VmRSS") - before) / 1024
-    s.note("the pasted megabyte added %.1f MiB" % grown)
+    grown = paste_text(s, timeout=30)
     # QLineEdit added 56 MiB; the text itself holds 2 MiB (two bytes a character).
     s.check(grown < 12, "the pasted text costs a few times its own size in memory (got %.1f MiB)" % grown)
 

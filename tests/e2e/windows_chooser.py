@@ -9,8 +9,7 @@ it to the game as the Windows clipboard's text."""
 import time
 
 import harness as h
-import x11_clipboard
-from chooser_long_text import FIELD, FIELD_POINT, TEXT, caret_column, cpu_seconds, proc_status, wait_caret
+from chooser_long_text import FIELD, caret_column, cpu_seconds, paste_text, proc_status, wait_caret
 
 
 def field_shows(shot, text_colour=lambda p: p[1] >= 150 and p[0] >= 50 and p[2] <= 90):
@@ -25,18 +24,7 @@ def scenario(s):
     s.check(caret_column(start) is not None or field_shows(start) > 0, "the chooser shows its text")
 
     before = proc_status(pid, "VmRSS")
-    offer = x11_clipboard.Offer(s.display, TEXT)
-    try:
-        s.click(*FIELD_POINT)
-        s.key("ctrl+a")
-        started = time.monotonic()
-        s.key("ctrl+v")
-        wait_caret(s, lambda x: x >= FIELD[0] + 100, "the caret after the pasted text", timeout=60)
-        s.note("pasted %d characters in %.2f s" % (len(TEXT), time.monotonic() - started))
-    finally:
-        offer.close()
-    grown = (proc_status(pid, "VmRSS") - before) / 1024
-    s.note("the pasted megabyte added %.1f MiB" % grown)
+    grown = paste_text(s, timeout=60)
     s.check(grown < 16, "the pasted text costs a few times its own size in memory (got %.1f MiB)" % grown)
 
     # Each key answers at once: typed characters show within a moment, and cost milliseconds.

@@ -13,7 +13,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity xfwm4 dbus-daemon xdotool x11-utils imagemagick valgrind
   qt6-wayland weston
-  desktop-file-utils appstream dpkg-dev file python3
+  desktop-file-utils appstream dpkg-dev file python3 python3-xlib
   lintian man-db
 )
 if [[ "${1:-}" == "--windows" ]]; then

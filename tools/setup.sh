@@ -14,7 +14,7 @@ packages=(
   xvfb xauth openbox metacity xfwm4 dbus-daemon xdotool x11-utils imagemagick valgrind
   qt6-wayland weston
   desktop-file-utils appstream dpkg-dev file python3 python3-xlib
-  lintian man-db
+  lintian man-db clang-format
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(

@@ -1,0 +1,32 @@
+# cmake/check_format.cmake: fails when a C++ file of the project is not laid out as
+# .clang-format says, and names the files.
+#
+#   cmake -DROOT=<project folder> -DCLANG_FORMAT=<clang-format> -P cmake/check_format.cmake
+cmake_minimum_required(VERSION 3.22)
+if(NOT CLANG_FORMAT OR NOT EXISTS "${CLANG_FORMAT}")
+  message(FATAL_ERROR "clang-format was not found (tools/setup.sh installs it)")
+endif()
+set(files "")
+foreach(folder puzzle platform textfield artwork ui app tests bench)
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h")
+  list(APPEND files ${found})
+endforeach()
+list(SORT files)
+if(NOT files)
+  message(FATAL_ERROR "no C++ files found under ${ROOT}")
+endif()
+execute_process(COMMAND "${CLANG_FORMAT}" --dry-run -Werror --style=file ${files}
+  WORKING_DIRECTORY "${ROOT}" RESULT_VARIABLE result ERROR_VARIABLE report)
+list(LENGTH files count)
+if(NOT result EQUAL 0)
+  string(REGEX MATCHALL "[^\n]*: error: code should be clang-formatted" lines "${report}")
+  set(named "")
+  foreach(line ${lines})
+    string(REGEX REPLACE ":[0-9]+:[0-9]+: error:.*" "" file "${line}")
+    list(APPEND named "${file}")
+  endforeach()
+  list(REMOVE_DUPLICATES named)
+  list(JOIN named "\n  " named)
+  message(FATAL_ERROR "Not laid out as .clang-format says (clang-format -i mends it):\n  ${named}\n\n${report}")
+endif()
+message(STATUS "${count} C++ files laid out as .clang-format says")

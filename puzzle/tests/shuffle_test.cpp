@@ -45,6 +45,29 @@ void expectAGameLayout(const Board& board)
     EXPECT_EQ(cells, all) << "every cell of the block holds exactly one tile";
 }
 
+// The tiles 2 to 48 read cell by cell, from cell 2 to cell 48, found by where they
+// stand: a layout can be played home exactly when this order has an even number of
+// inversions. Tile 1 goes up into cell 49 and back down, and in between the empty cell
+// wanders the block and comes back to cell 1, so every layout it reaches is an even
+// number of exchanges away.
+int inversionsOverCells(const Board& board)
+{
+    std::vector<int> order;
+    for (int cell = 2; cell <= kTileCount; ++cell) {
+        for (int tile = 2; tile <= kTileCount; ++tile) {
+            const Tile& t = board.tile(tile);
+            if (Place{t.Left, t.Top} == cellPlace(cell))
+                order.push_back(tile);
+        }
+    }
+    EXPECT_EQ(order.size(), 47u) << "one tile on each of cells 2 to 48";
+    int inversions = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = i + 1; j < order.size(); ++j)
+            inversions += order[i] > order[j];
+    return inversions;
+}
+
 TEST(Shuffle, DrawsInOrderLeaveEveryTileAtHome)
 {
     ScriptedRandom random(homeDraws());
@@ -101,7 +124,7 @@ TEST(Shuffle, AnOddDrawHasItsLastTwoTilesExchanged)
     EXPECT_EQ(board.tile(3).Tag, 2);
     EXPECT_EQ(board.tile(47).Tag, 48);
     EXPECT_EQ(board.tile(48).Tag, 47);
-    EXPECT_FALSE(isOddPermutation(slotsOf(board)));
+    EXPECT_EQ(inversionsOverCells(board) % 2, 0);
 }
 
 TEST(Shuffle, EveryGameIsASolvableLayout)
@@ -112,7 +135,7 @@ TEST(Shuffle, EveryGameIsASolvableLayout)
         SeededRandom random(seed);
         const Board board = newGame(kNumbered, random);
         expectAGameLayout(board);
-        EXPECT_FALSE(isOddPermutation(slotsOf(board)));
+        EXPECT_EQ(inversionsOverCells(board) % 2, 0);
         tilesOffHome += kTileCount - tilesAtHome(board);
     }
     EXPECT_GT(tilesOffHome, 300 * 40) << "a shuffle moves nearly every tile";

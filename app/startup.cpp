@@ -2,12 +2,12 @@
 #include "app/startup.h"
 
 #include <QGuiApplication>
-#include <cstdio>
 #include <exception>
 #include <optional>
 
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
+#include "platform/handler_error.h"
 #include "platform/random.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -50,7 +50,6 @@ int run(const char* programName, const StartupOptions& options)
             form1.setCompletionDialog(&*form2);
             done("TForm2 (completion dialog)");
         }
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1, &TForm1::sessionEndRequested);
 
         if (options.beforeShow)
             options.beforeShow(form1);
@@ -61,8 +60,8 @@ int run(const char* programName, const StartupOptions& options)
             options.afterLoop(form1);
         return code;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tesselka: cannot start: %s\n", error.what());
-        platform::Application::showError(QString::fromLocal8Bit(error.what()));
+        platform::reportStartFailure(error.what());
+        platform::showErrorBox(QString::fromLocal8Bit(error.what()));
         return 1;
     }
 }

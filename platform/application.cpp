@@ -1,12 +1,9 @@
 // platform/application.cpp: the application object and the process set-up around it.
 #include "platform/application.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -18,6 +15,7 @@
 
 #include "platform/handler_error.h"
 #include "platform/startup_environment.h"
+#include "platform/x11.h"
 
 // Desktops that speak X11 or Wayland; Windows and macOS have one windowing system
 // each, which Qt finds by itself.
@@ -45,7 +43,7 @@ void say(const std::string& text)
 
 [[noreturn]] void cannotStart(const std::string& reason)
 {
-    say("cannot start: " + reason);
+    reportStartFailure(reason);
     std::_Exit(1);
 }
 
@@ -152,48 +150,10 @@ void keepScaleFactorsSane()
 
 }  // namespace
 
-// With no window manager, another program can destroy the main window's X11 window
-// (xdotool windowclose does); Qt raises no event for that and would run on without a window.
-// Codes and layouts are those of the X11 protocol, which xcb hands over unchanged.
-class Application::DestroyedWindowWatch final : public QAbstractNativeEventFilter {
-public:
-    explicit DestroyedWindowWatch(Application& application) : application_(application) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* bytes = static_cast<const unsigned char*>(message);
-        switch (bytes[0] & 0x7f) {  // the high bit marks an event sent by another client
-        case kError:
-            // Qt goes on drawing into the window it believes in; each request fails.
-            return destroyed_ != 0 && word(bytes + 4) == destroyed_;
-        case kDestroyNotify: {
-            const WId main = application_.mainWindow_ ? application_.mainWindow_->internalWinId() : 0;
-            if (main != 0 && word(bytes + 8) == main && destroyed_ == 0) {
-                destroyed_ = word(bytes + 8);
-                application_.mainWindowDestroyed();
-            }
-            return false;
-        }
-        default: return false;
-        }
-    }
-
-private:
-    static constexpr unsigned kError = 0;
-    static constexpr unsigned kDestroyNotify = 17;
-
-    static quint32 word(const unsigned char* at)
-    {
-        quint32 value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    }
-
-    Application& application_;
-    quint32 destroyed_ = 0;
-};
+void reportStartFailure(const std::string& reason)
+{
+    say("cannot start: " + reason);
+}
 
 void prepareStartup(const char* programName)
 {
@@ -210,11 +170,7 @@ void prepareStartup(const char* programName)
 #endif
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
-    // With shared-memory images Qt waits for the X server's answer before each
-    // repaint, which wakes the game twice more for every blink of the caret. The
-    // window is small enough for its pixels to go through the socket.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    x11::preferSocketImages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const PlatformChoice choice = choosePlatforms(SessionEnvironment::current());
         if (choice.platforms.isEmpty())
@@ -227,7 +183,8 @@ void prepareStartup(const char* programName)
 }
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), destroyedWindowWatch_(std::make_unique<DestroyedWindowWatch>(*this))
+    : QApplication(argc, argv),
+      destroyedWindowWatch_(std::make_unique<x11::DestroyedWindowWatch>([this] { mainWindowDestroyed(); }))
 {
     releaseStartupMessages();
     if (platformName() == QLatin1String("xcb"))
@@ -241,6 +198,8 @@ void Application::registerWindow(QWidget& window)
     if (!mainWindow_) {
         mainWindow_ = &window;
         window.setAttribute(Qt::WA_QuitOnClose, true);
+        destroyedWindowWatch_->watch(window);
+        setErrorBoxTitle(window.windowTitle());
     } else {
         window.setAttribute(Qt::WA_QuitOnClose, false);
     }
@@ -262,17 +221,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
         reportHandlerError(std::current_exception());
     }
     return false;
-}
-
-void Application::showError(const QString& message)
-{
-    // Titled as the game's main window is, once there is one ("Tesselka"), not by
-    // the executable's name.
-    const auto* application = qobject_cast<Application*>(QCoreApplication::instance());
-    const QString title =
-        application && application->mainWindow_ ? application->mainWindow_->windowTitle() : applicationDisplayName();
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
-    box.exec();
 }
 
 }  // namespace platform

@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 namespace platform {
+
+namespace x11 {
+class DestroyedWindowWatch;
+}
 
 // Run before the application object exists. On X11 and Wayland desktops where
 // the player has chosen no Qt platform, tries only what the session offers: X11
@@ -13,17 +18,23 @@ namespace platform {
 // (XWayland under Wayland), since the game places its windows by screen position;
 // elsewhere Qt's own platform is used. A failure to bring the platform up then
 // ends the process with one line on standard error that names the cause, and
-// exit code 1, instead of an abort. On every system a scale factor from the
-// environment outside 0.25 to 8 is ignored, with one line saying so. With glibc
-// the heap hands large freed blocks back to the system.
+// exit code 1, instead of an abort. Qt's messages are held back until the
+// platform is up, and those about platforms tried before it dropped. On X11, Qt's
+// images go through the socket (x11::preferSocketImages). On every system a scale
+// factor from the environment outside 0.25 to 8 is ignored, with one line saying
+// so. With glibc the heap hands large freed blocks back to the system.
 void prepareStartup(const char* programName);
 
+// The one line on standard error that says why the game cannot start:
+// "tesselka: cannot start: <reason>".
+void reportStartFailure(const std::string& reason);
+
 // The one application object. The first window registered becomes the main
-// window for the whole run; closing it ends the event loop, closing any other
-// window never does. Should another program destroy the main window's native
-// window, the event loop ends with exit code 1, as when the display goes away.
-// An error thrown inside an event handler is shown in an error box and the
-// event loop goes on.
+// window for the whole run, and titles the error boxes; closing it ends the
+// event loop, closing any other window never does. Should another program
+// destroy the main window's native window, the event loop ends with exit code 1,
+// as when the display goes away. An error thrown inside an event handler is
+// shown in an error box and the event loop goes on.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -34,16 +45,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows an error box with the platform's error icon.
-    static void showError(const QString& message);
-
 private:
-    class DestroyedWindowWatch;
-
     void mainWindowDestroyed();
 
     QPointer<QWidget> mainWindow_;
-    std::unique_ptr<DestroyedWindowWatch> destroyedWindowWatch_;
+    std::unique_ptr<x11::DestroyedWindowWatch> destroyedWindowWatch_;
 };
 
 }  // namespace platform

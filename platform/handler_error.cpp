@@ -1,11 +1,26 @@
-// platform/handler_error.cpp: an error thrown inside an event handler is shown, and the program goes on.
+// platform/handler_error.cpp: an error thrown inside an event handler is shown in a box, and the program goes on.
 #include "platform/handler_error.h"
 
-#include <QString>
-
-#include "platform/application.h"
+#include <QGuiApplication>
+#include <QMessageBox>
 
 namespace platform {
+
+namespace {
+QString gErrorBoxTitle;
+}  // namespace
+
+void showErrorBox(const QString& message)
+{
+    const QString title = gErrorBoxTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : gErrorBoxTitle;
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
+    box.exec();
+}
+
+void setErrorBoxTitle(const QString& title)
+{
+    gErrorBoxTitle = title;
+}
 
 void reportHandlerError(std::exception_ptr error)
 {
@@ -16,7 +31,7 @@ void reportHandlerError(std::exception_ptr error)
         message = QString::fromLocal8Bit(thrown.what());
     } catch (...) {
     }
-    Application::showError(message);
+    showErrorBox(message);
 }
 
 }  // namespace platform

@@ -1,10 +1,19 @@
-// platform/handler_error.h: an error thrown inside an event handler is shown, and the program goes on.
+// platform/handler_error.h: an error thrown inside an event handler is shown in a box, and the program goes on.
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <utility>
 
 namespace platform {
+
+// Shows an error box with the platform's error icon and returns once the player
+// has closed it. It is titled as set below, or by the application's name until then.
+void showErrorBox(const QString& message);
+
+// The title of every later error box: the main window's, so that a box says
+// "Tesselka" rather than the executable's name.
+void setErrorBoxTitle(const QString& title);
 
 // Shows the error in a box with the platform's error icon and returns once the
 // player has closed it: a std::exception with its own text, anything else with

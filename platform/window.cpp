@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/title_bar_hints.h"
+#include "platform/x11.h"
 
 namespace platform {
 
@@ -18,10 +18,6 @@ namespace {
 
 const char* const kCorrectionName = "platform-frame-correction";
 
-// On X11 the size of a window's frame is known only once the window manager
-// has framed the mapped window, and a window placed before that stands off by
-// the frame. This puts the frame where it belongs as soon as its size is known;
-// Qt raises no event for that, so it looks a few times a second, for a while.
 // Where a window's frame must stand, given the frame's outer size.
 using FrameTarget = std::function<QPoint(QSize outer)>;
 
@@ -173,7 +169,7 @@ public:
         // The show event comes after the native window is made and before it is mapped.
         if (event->type() == QEvent::Show) {
             if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
-                askForCaptionOnly(*handle);
+                x11::askForCaptionOnly(*handle);
         }
         return false;
     }

@@ -11,7 +11,7 @@ namespace platform {
 // painted in `background`, with the title-bar buttons `titleBar` asks for
 // (Qt::WindowTitleHint is always there). With no button at all the window asks
 // for its caption alone, without a window menu, also on X11 (see
-// askForCaptionOnly).
+// x11::askForCaptionOnly).
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background, Qt::WindowFlags titleBar);
 
 // Puts the top-left corner of the window's outer frame at `topLeft` on the screen.

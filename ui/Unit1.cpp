@@ -2,18 +2,16 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSessionManager>
 #include <QTimer>
 
 #include "artwork/dropped_picture.h"
 #include "artwork/load_picture_set.h"
-#include "platform/application.h"
 #include "platform/bevel.h"
+#include "platform/close_query.h"
 #include "platform/component_lookup.h"
 #include "platform/confirmation_box.h"
 #include "platform/handler_error.h"
@@ -64,6 +62,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     createDropTarget();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
     connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
+    closeQuery_ = new platform::CloseQuery(*this, [this](bool& CanClose) { FormCloseQuery(CanClose); });
 
     // An error here is shown like one in any other handler; the window is
     // complete all the same and start-up goes on.
@@ -249,7 +248,7 @@ void TForm1::FormDragDrop(const QString& FileName)
         return;
     const artwork::DroppedPicture dropped = artwork::readDroppedPicture(FileName, devicePixelRatioF());
     if (!dropped.pieces) {
-        platform::Application::showError(dropped.message());
+        platform::showErrorBox(dropped.message());
         return;
     }
     for (int number = 1; number <= artwork::kPieceCount; ++number)
@@ -304,69 +303,6 @@ void TForm1::Timer1Timer()
 void TForm1::FormCloseQuery(bool& CanClose)
 {
     CanClose = platform::ConfirmationBox::ask(QStringLiteral("Izlaz ?"), this);
-}
-
-void TForm1::sessionEndRequested(QSessionManager& manager)
-{
-    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
-    if (!manager.allowsInteraction())
-        return;
-    const bool yes = confirmSessionEnd();
-    manager.release();
-    if (!yes)
-        manager.cancel();
-}
-
-bool TForm1::confirmSessionEnd()
-{
-    const bool canClose = closeQueryAgrees();
-    keepSessionEndAnswer(canClose);
-    return canClose;
-}
-
-bool TForm1::closeQueryAgrees()
-{
-    bool canClose = true;
-    bool answered = false;  // a close query that fails does not agree
-    platform::runHandler([&] {
-        FormCloseQuery(canClose);
-        answered = true;
-    });
-    return answered && canClose;
-}
-
-// Qt tells an application neither that a log-off went ahead nor that it was
-// cancelled; a log-off that goes ahead ends the application with a quit request
-// to the application object, which then closes the windows. So a Yes watches
-// for that request, and only the closing it brings passes without the question.
-void TForm1::keepSessionEndAnswer(bool yes)
-{
-    if (yes)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
-        sessionEnding_ = true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    if (sessionEnding_) {
-        event->accept();
-        return;
-    }
-    // A close request of the player's: whatever log-off was answered did not
-    // take place, and this request asks afresh.
-    keepSessionEndAnswer(false);
-    if (closeQueryAgrees())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void TForm1::showBoard()

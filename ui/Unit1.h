@@ -10,11 +10,11 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
-class QSessionManager;
 class TForm2;
 
 namespace platform {
 class Bevel;
+class CloseQuery;
 class Image;
 class Label;
 class SeedableRandom;
@@ -54,19 +54,13 @@ public:
     void FormDragOver(const QMimeData& Source, bool& Accept);
     void FormDragDrop(const QString& FileName);
 
-    // The log-off or shut-down question: asks "Izlaz ?". A Yes holds only for
-    // that log-off: the termination it brings closes the window without asking
-    // again, while a close request of the player's always asks, also after a
-    // log-off that was answered Yes and then cancelled.
-    void sessionEndRequested(QSessionManager& manager);
-    bool confirmSessionEnd();
+    // Asks FormCloseQuery at every close request and at a log-off or shut-down.
+    [[nodiscard]] platform::CloseQuery& closeQuery() const { return *closeQuery_; }
 
 signals:
     void completed();  // all 48 tiles found at home; the dialog is about to show
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -85,8 +79,6 @@ private:
     void CheckCompleted();
     bool takesDrag(QDropEvent& event);  // answers the drag event too
     void showBoard();
-    void keepSessionEndAnswer(bool yes);
-    [[nodiscard]] bool closeQueryAgrees();
     [[nodiscard]] platform::Image& tile(int number) const;
     [[nodiscard]] platform::Label& cell(int number) const;
 
@@ -94,8 +86,7 @@ private:
     puzzle::Board board_ = puzzle::initialBoard();
     puzzle::Board shown_ = board_;  // what the tile widgets show now
     TForm2* completionDialog_ = nullptr;
-    // The termination of a log-off that the player said Yes to has begun.
-    bool sessionEnding_ = false;
+    platform::CloseQuery* closeQuery_ = nullptr;
 
     platform::Bevel* Bevel1 = nullptr;
     platform::Bevel* Bevel2 = nullptr;

@@ -8,6 +8,7 @@
 
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
+#include "platform/close_query.h"
 #include "platform/confirmation_box.h"
 #include "platform/label.h"
 #include "platform/random.h"
@@ -132,7 +133,7 @@ void ShellTest::logOffAnswerHoldsForThatLogOffOnly()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     BoxWatch watch(yes);
-    QCOMPARE(form.confirmSessionEnd(), yes);
+    QCOMPARE(form.closeQuery().confirmSessionEnd(), yes);
     QCOMPARE(watch.questions, 1);
     QVERIFY(form.isVisible());
 

@@ -1,0 +1,79 @@
+// platform/close_query.cpp: the main window's close query, asked at every close of the player's and once per log-off.
+#include "platform/close_query.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QWidget>
+
+#include "platform/handler_error.h"
+
+namespace platform {
+
+CloseQuery::CloseQuery(QWidget& window, std::function<void(bool& CanClose)> handler)
+    : QObject(&window), window_(window), handler_(std::move(handler))
+{
+    window.installEventFilter(this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, &CloseQuery::sessionEndRequested);
+}
+
+void CloseQuery::sessionEndRequested(QSessionManager& manager)
+{
+    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
+    if (!manager.allowsInteraction())
+        return;
+    const bool yes = confirmSessionEnd();
+    manager.release();
+    if (!yes)
+        manager.cancel();
+}
+
+bool CloseQuery::confirmSessionEnd()
+{
+    const bool yes = agrees();
+    keepSessionEndAnswer(yes);
+    return yes;
+}
+
+bool CloseQuery::agrees()
+{
+    bool canClose = true;
+    bool answered = false;  // a close query that fails does not agree
+    runHandler([&] {
+        handler_(canClose);
+        answered = true;
+    });
+    return answered && canClose;
+}
+
+// Qt tells an application neither that a log-off went ahead nor that it was
+// cancelled; a log-off that goes ahead ends the application with a quit request
+// to the application object, which then closes the windows. So a Yes watches
+// for that request, and only the closing it brings passes without the question.
+void CloseQuery::keepSessionEndAnswer(bool yes)
+{
+    if (yes)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool CloseQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        sessionEnding_ = true;
+        return false;
+    }
+    if (event->type() != QEvent::Close || watched != &window_ || sessionEnding_)
+        return false;
+    // A close request of the player's: whatever log-off was answered did not
+    // take place, and this request asks afresh.
+    keepSessionEndAnswer(false);
+    if (agrees())
+        return false;
+    event->ignore();
+    return true;
+}
+
+}  // namespace platform

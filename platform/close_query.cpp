@@ -62,7 +62,15 @@ void CloseQuery::keepSessionEndAnswer(bool yes)
 bool CloseQuery::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        // The log-off goes ahead, and so the program ends, from wherever it is. A
+        // dialog shown modally answers a close request by ending its own loop
+        // later, and so refuses the closing of the windows that this request
+        // starts; Qt then stops short of ending the program, which would run on
+        // with no window. So every loop is told to end here, and the main window
+        // closes, without asking, whichever window Qt would have tried first.
         sessionEnding_ = true;
+        QCoreApplication::exit(0);
+        window_.close();
         return false;
     }
     if (event->type() != QEvent::Close || watched != &window_ || sessionEnding_)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tests/e2e/log_off.py: the game in a desktop session with a session manager. A log-off asks
 "Izlaz ?": No refuses it; a Yes to a log-off that is then called off leaves every later close
-asking; a Yes to a log-off that goes ahead ends the game with exit code 0 and no second question."""
+asking; a Yes to a log-off that goes ahead ends the game with exit code 0 and no second question,
+also while the completion dialog is open."""
 
 import time
 
@@ -84,6 +85,18 @@ def scenario(s):
         sm.die()
         s.check(no_question_shows(s, 10), "a log-off that goes ahead asks no second question")
         h.expect_exit(s)
+
+        # The same, with the completion dialog open: its own event loop ends as well.
+        sm.registered = False
+        s.start_game(env={"SESSION_MANAGER": sm.address}, name="tesselka-dialog")
+        s.wait_until(lambda: sm.registered, 10, "the second game to register with the session manager")
+        h.new_game(s)
+        h.solve(s)
+        yes, no, box, saves = log_off_question(s, sm, "a log-off under the completion dialog")
+        answer(s, sm, box, yes, saves, "Yes under the completion dialog")
+        sm.die()
+        s.check(no_question_shows(s, 10), "a log-off under the completion dialog asks no second question")
+        h.expect_exit(s, timeout=5)
     finally:
         sm.stop()
 

@@ -16,6 +16,7 @@
 #include "puzzle/moves.h"
 #include "tests/support/random_sources.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ class ShellTest : public QObject {
 private slots:
     void logOffAnswerHoldsForThatLogOffOnly_data();
     void logOffAnswerHoldsForThatLogOffOnly();
+    void logOffEndsTheGameUnderTheCompletionDialog();
     void errorInAHandlerIsShownAndTheGameGoesOn_data();
     void errorInAHandlerIsShownAndTheGameGoesOn();
 };
@@ -151,6 +153,38 @@ void ShellTest::logOffAnswerHoldsForThatLogOffOnly()
     QCOMPARE(runLoopWith(endTheSession), 0);
     QVERIFY(!form.isVisible());
     QCOMPARE(watch.questions - before, logOffTakesPlace ? 0 : 1);
+}
+
+void ShellTest::logOffEndsTheGameUnderTheCompletionDialog()
+{
+    FailingRandom random;
+    TForm1 form(random);
+    TForm2 dialog(&form);
+    form.setCompletionDialog(&dialog);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickNewGame(form);
+
+    BoxWatch watch(true);
+    QVERIFY(form.closeQuery().confirmSessionEnd());
+    // "Rešenje" opens the dialog inside its click; the log-off goes ahead while it is up.
+    bool dialogWasUp = false;
+    QTimer logOff;
+    QObject::connect(&logOff, &QTimer::timeout, [&] {
+        if (!dialog.isVisible())
+            return;
+        dialogWasUp = true;
+        logOff.stop();
+        endTheSession();
+    });
+    logOff.start(10);
+    const int code = runLoopWith(
+        [&] { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, label(form, 51)->geometry().center()); });
+    QVERIFY(dialogWasUp);
+    QCOMPARE(code, 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(watch.questions, 1);
 }
 
 void ShellTest::errorInAHandlerIsShownAndTheGameGoesOn_data()

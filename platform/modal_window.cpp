@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWindow>
+
+#include "platform/x11.h"
 
 namespace platform {
 
@@ -42,6 +45,8 @@ int ModalWindow::ShowModal()
     QEventLoop loop;
     loop_ = &loop;
     modalResult_ = 0;
+    if (QWindow* handle = windowHandle())
+        x11::startNotMinimised(*handle);  // it may have been minimised while shown before
     show();
     activateWindow();
     qApp->installEventFilter(this);

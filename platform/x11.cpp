@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace platform::x11 {
@@ -65,6 +66,35 @@ void askForCaptionOnly(QWindow& window)
     xcb_flush(connection);
 }
 
+void startNotMinimised(QWindow& window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    // WM_HINTS: flags, input, initial state, and six more words; the state counts when the
+    // flags hold StateHint.
+    constexpr std::uint32_t kStateHint = 1u << 1;
+    constexpr std::uint32_t kNormalState = 1;
+    constexpr std::uint32_t kIconicState = 3;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 9 * 4) {
+        std::array<std::uint32_t, 9> hints;
+        std::memcpy(hints.data(), xcb_get_property_value(reply), sizeof hints);
+        if ((hints[0] & kStateHint) && hints[2] == kIconicState) {
+            hints[2] = kNormalState;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                                hints.size(), hints.data());
+            xcb_flush(connection);
+        }
+    }
+    std::free(reply);
+}
+
 bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")
@@ -88,6 +118,10 @@ bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* 
 #else
 
 void askForCaptionOnly(QWindow&)
+{
+}
+
+void startNotMinimised(QWindow&)
 {
 }
 

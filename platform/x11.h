@@ -23,6 +23,12 @@ namespace platform::x11 {
 // window systems, where the window's flags already say it.
 void askForCaptionOnly(QWindow& window);
 
+// Once Qt has been asked to minimise a window, it leaves the window marked to start minimised
+// (the initial state of its WM_HINTS), also after it has been restored, and a window manager
+// maps it minimised the next time it is shown: a dialog shown again would come up out of sight.
+// Call before showing a window again, to mark it to start in the normal state.
+void startNotMinimised(QWindow& window);
+
 // Before the application object exists: Qt's X11 images go through the socket rather than
 // shared memory, unless the player set QT_XCB_NO_MITSHM. With shared-memory images Qt waits
 // for the X server's answer before each repaint, which wakes the game twice more for every

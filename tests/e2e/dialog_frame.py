@@ -31,23 +31,27 @@ def check_still_modal(s, dialog, what):
     s.check(s.is_viewable(dialog), "%s: the dialog is still shown" % what)
 
 
-def minimise_and_bring_back(s, dialog):
-    """Asks the window manager to minimise the dialog, as a task bar or a window menu does, then
-    activates the main window as a task bar does: the game comes back whole, the dialog on top,
-    active and still modal."""
-    s.x("xdotool", "windowminimize", dialog.wid)
+def minimise_and_bring_back(s, dialog, minimised):
+    """Asks the window manager to minimise `minimised` (the dialog or the main window), as a task
+    bar or a window menu does, then activates the main window as a task bar does: the game comes
+    back whole, the dialog on top, active and still modal."""
+    what = "the dialog" if minimised is dialog else "the main window"
+    s.x("xdotool", "windowminimize", minimised.wid)
     time.sleep(1.0)
     if s.is_viewable(dialog):
-        s.note("%s does not minimise the dialog" % s.window_manager_name)
-        s.check(s.is_viewable(s.main), "the main window stays shown with the dialog")
+        s.note("%s does not minimise the dialog when %s is minimised" % (s.window_manager_name, what))
+        s.check(s.is_viewable(s.main) or minimised is s.main, "the main window stays shown with the dialog")
+        if not s.is_viewable(s.main):
+            s.x("xdotool", "windowactivate", s.main.wid, check=False)
     else:
         # A game that still shows its main window, dead to every click, with no dialog in sight
         # would leave the player no way on: the two go together.
         s.wait_until(lambda: not s.is_viewable(s.main), 5, "the main window to be minimised with the dialog")
-        s.note("%s minimises the dialog; the main window goes with it" % s.window_manager_name)
+        s.note("%s minimises the dialog and the main window together when %s is minimised"
+               % (s.window_manager_name, what))
         s.x("xdotool", "windowactivate", s.main.wid, check=False)
-        s.wait_until(lambda: s.is_viewable(s.main) and s.is_viewable(dialog), 5,
-                     "the main window and the dialog to come back")
+    s.wait_until(lambda: s.is_viewable(s.main) and s.is_viewable(dialog), 5,
+                 "the main window and the dialog to come back after %s was minimised" % what)
     s.wait_until(lambda: s.active_window() == dialog.wid, 5, "the dialog to be the active window")
     stacking = s.stacking()
     main_id, dialog_id = int(s.main.wid, 0), int(dialog.wid, 0)
@@ -55,7 +59,7 @@ def minimise_and_bring_back(s, dialog):
             and stacking.index(dialog_id) > stacking.index(main_id),
             "the dialog stands above the main window (stacking, bottom up: %s)" % [hex(w) for w in stacking])
     h.open_dialog(s)  # drawn again where it was
-    check_still_modal(s, dialog, "after coming back")
+    check_still_modal(s, dialog, "after %s came back" % what)
 
 
 def scenario(s):
@@ -79,7 +83,13 @@ def scenario(s):
             "while the dialog shows, the main window and the dialog hold no window of their own "
             "(main window: %d, dialog: %d)" % (s.window_count(s.main), s.window_count(dialog)))
 
-    minimise_and_bring_back(s, dialog)
+    # Minimised with the dialog up, from either window, and brought back; the next completion's
+    # dialog then opens in sight, not minimised as the last one was.
+    minimise_and_bring_back(s, dialog, dialog)
+    h.close_dialog(s, dialog)
+    s.wait_until(lambda: s.active_window() == s.main.wid, 5, "the main window to be active again")
+    dialog = h.solve(s)
+    minimise_and_bring_back(s, dialog, s.main)
     h.close_dialog(s, dialog)
     s.wait_until(lambda: s.active_window() == s.main.wid, 5, "the main window to be active again")
 

@@ -13,9 +13,13 @@ namespace {
 
 // Characters laid out on either side of the cursor to begin with; a stretch
 // that does not fill the field on both sides (narrow or zero-width
-// characters) is laid out again four times as long, up to kLongestReach.
+// characters) is laid out again four times as long, up to kLongestReach, and
+// not at all once it holds kMostMarks combining marks: Qt's layout of a run
+// of marks costs the square of its length. What lies beyond the stretch, a
+// cluster cut at its edge among it, is not drawn.
 constexpr int kReach = 256;
-constexpr int kLongestReach = 1 << 16;
+constexpr int kLongestReach = 1 << 10;
+constexpr int kMostMarks = 256;
 // Scroll positions far outside any stretch, for a view that lies beyond it,
 // and the width of a text whose end lies further still.
 constexpr int kFarLeft = -(1 << 28);
@@ -25,6 +29,17 @@ constexpr int kBeyondFarRight = 1 << 29;
 int textWidth(const QRect& contents)
 {
     return contents.width() - 2 * LineView::kHorizontalMargin;
+}
+
+int marksIn(QStringView text)
+{
+    int marks = 0;
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        marks += category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+                 || category == QChar::Mark_SpacingCombining;
+    }
+    return marks;
 }
 
 // Enough text on either side of the cursor to fill the field, or the text's end.
@@ -92,7 +107,7 @@ const LineWindow& LineView::window(const Line& line)
         v->cix = qRound(textLine.cursorToX(cursor - first + preeditShift));
         v->widthUsed = qRound(textLine.naturalTextWidth()) + 1;
         v->ascent = qRound(textLine.ascent());
-        if (filled(*v, v->cix) || reach >= kLongestReach)
+        if (filled(*v, v->cix) || reach >= kLongestReach || marksIn(all.mid(first, last - first)) > kMostMarks)
             break;
     }
 

@@ -181,6 +181,7 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
     if (count == 0 && with.isEmpty())
         return;
     QString all = text();
+    direction_.replacing(all, from, count);
     editing_ = true;
     if (count == all.size() && with.isEmpty()) {
         all = QString();  // all of it goes, and its memory with it
@@ -198,7 +199,7 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
     }
     editing_ = false;
     lineView_.textReplaced(from, count, int(with.size()));
-    direction_.replaced(all, from);
+    direction_.replaced(all, from, count, int(with.size()));
 }
 
 void LongTextLineEdit::changed()

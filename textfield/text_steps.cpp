@@ -7,8 +7,12 @@ namespace textfield {
 
 namespace {
 
-// Characters looked at first on the side the cursor goes to; the stretch grows four times while that is too few.
+// Characters looked at first on the side the cursor goes to; the stretch
+// grows four times while that is too few, up to kLongestReach: a character
+// or word that goes on further (a letter under a million accents) is taken
+// to end there, so that no step looks at more than that.
 constexpr int kReach = 256;
+constexpr int kLongestReach = 1 << 14;
 // Characters on the other side, so that a character that joins its neighbours is seen with them.
 constexpr int kContext = 64;
 
@@ -51,7 +55,7 @@ int nextCursorPosition(QStringView text, int position, QTextLayout::CursorMode m
         QTextLayout layout(shownForm(text.mid(first, last - first)), font);
         const int next = first + layout.nextCursorPosition(position - first, mode);
         // A word that goes on to the end of the stretch may go on beyond it.
-        if (next < last || last == n)
+        if (next < last || last == n || reach >= kLongestReach)
             return next;
     }
 }
@@ -67,7 +71,7 @@ int previousCursorPosition(QStringView text, int position, QTextLayout::CursorMo
         keepPairsWhole(text, first, last);
         QTextLayout layout(shownForm(text.mid(first, last - first)), font);
         const int previous = first + layout.previousCursorPosition(position - first, mode);
-        if (previous > first || first == 0)
+        if (previous > first || first == 0 || reach >= kLongestReach)
             return previous;
     }
 }

@@ -17,7 +17,8 @@ void keepPairsWhole(QStringView text, int& first, int& last);
 
 // The cursor position after or before `position` in `text`, for `mode`, as a
 // QTextLayout of the whole text would give it; found in a stretch around the
-// position, which grows while the character or word goes on beyond it.
+// position, which grows while the character or word goes on beyond it, up to
+// a bound: a longer one is stepped over in parts.
 int nextCursorPosition(QStringView text, int position, QTextLayout::CursorMode mode, const QFont& font);
 int previousCursorPosition(QStringView text, int position, QTextLayout::CursorMode mode, const QFont& font);
 

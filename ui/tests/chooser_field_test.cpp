@@ -299,6 +299,8 @@ private slots:
     void caretFollowsTheTextAtAnyLength_data();
     void caretFollowsTheTextAtAnyLength();
     void aKeyCostsTheSameAtAnyLength();
+    void aKeyStaysQuickWhateverTheText_data();
+    void aKeyStaysQuickWhateverTheText();
     void onlyTheCaretWakesWhileIdle();
     void showsTheTextAtItsCursorAlone();
 };
@@ -589,6 +591,46 @@ void LongTextLineEditTest::aKeyCostsTheSameAtAnyLength()
                                                            .arg(key)
                                                            .arg(longText, 0, 'f', 0)
                                                            .arg(shortText, 0, 'f', 0)));
+    }
+}
+
+void LongTextLineEditTest::aKeyStaysQuickWhateverTheText_data()
+{
+    // Texts that no player types but one may paste, of 8 MiB: one letter
+    // under four million accents (a single cluster), and zero-width and
+    // bidirectional controls with no letter among them. Laid out whole, as
+    // QLineEdit would, a key in either costs a second or more.
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("one letter under accents") << QStringLiteral("\u0301\u0300\u0302\u0308") << QStringLiteral("e");
+    QTest::newRow("controls") << QStringLiteral(
+        "\u200B\u200C\u200D\u2060\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\uFEFF")
+                              << QString();
+}
+
+void LongTextLineEditTest::aKeyStaysQuickWhateverTheText()
+{
+    // Each key pressed with the cursor half way along the text, in the
+    // cluster: the fastest of three presses, with its repaint, stays under
+    // 40 ms of CPU time (it costs a few).
+    QFETCH(QString, unit);
+    QFETCH(QString, start);
+    QString text = start;
+    text.reserve(4 << 20);
+    while (text.size() < (4 << 20))
+        text += unit;
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
+    QVERIFY(chooser.start(text, int(text.size())));
+    for (const char* key : {"'x'", "Backspace", "Delete", "Left", "Right", "Ctrl+Left", "Home", "End", "Ctrl+A"}) {
+        double fastest = std::numeric_limits<double>::max();
+        for (int i = 0; i < 3; ++i) {
+            chooser.field()->setCursorPosition(int(chooser.field()->text().size()) / 2);
+            QCoreApplication::processEvents();
+            const double before = cpuMicroseconds();
+            chooser.play(QString::fromLatin1(key));
+            fastest = std::min(fastest, cpuMicroseconds() - before);
+        }
+        QVERIFY2(fastest < 40000, qPrintable(QStringLiteral("%1: %2 ms").arg(key).arg(fastest / 1000, 0, 'f', 1)));
     }
 }
 

@@ -1,68 +1,28 @@
 // textfield/long_text_line_edit.cpp: a one-line text field that stays quick however long its text.
 //
-// What QLineEdit does for each change, menu entry, focus change and paint is
-// done here in the same order and with the same rules, on the stretch of text
-// around the cursor instead of the whole of it; the keys, the mouse and the
-// input methods are in long_text_line_edit_input.cpp.
+// What QLineEdit does for each change, focus change and paint is done here in
+// the same order and with the same rules, on the stretch of text around the
+// cursor instead of the whole of it; the keys, the mouse, the clipboard, the
+// context menu and the input methods are in long_text_line_edit_input.cpp.
 #include "textfield/long_text_line_edit.h"
 
-#include <QContextMenuEvent>
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QMenu>
-#include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <algorithm>
-#include <functional>
 #include <limits>
 
+#include "textfield/accessible_field.h"
 #include "textfield/text_steps.h"
 
 namespace textfield {
-
-namespace {
-
-// The longest selection copied as it stands for the X11 primary selection at
-// every key: longer ones are read when another program asks for them.
-constexpr qsizetype kSelectionCopyLimit = 1 << 16;
-
-// The X11 primary selection of a long selection: the selected text is read
-// when another program asks for it, instead of being copied at every key.
-class SelectionOffer : public QMimeData {
-public:
-    explicit SelectionOffer(const QLineEdit* field) : field_(field) {}
-
-    const QLineEdit* field() const { return field_; }
-
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString& mimeType) const override { return mimeType == QLatin1String("text/plain"); }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType) const override
-    {
-        if (!field_ || mimeType != QLatin1String("text/plain"))
-            return {};
-        return field_->selectedText();
-    }
-
-private:
-    QPointer<const QLineEdit> field_;
-};
-
-// An entry of QLineEdit's own context menu, told by its text without the shortcut.
-bool isEntry(const QAction* action, const char* text)
-{
-    return action->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", text);
-}
-
-}  // namespace
 
 LongTextLineEdit::LongTextLineEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -77,10 +37,19 @@ LongTextLineEdit::LongTextLineEdit(QWidget* parent) : QLineEdit(parent)
             textReplacedFromOutside();
     });
     connect(this, &QLineEdit::selectionChanged, this, &LongTextLineEdit::selectionWasChanged);
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (!editing_)
+            tellSelection();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (!editing_)
+            tellCursor();
+    });
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
         if (blinking_)
             restartBlink();
     });
+    seeAsTextField(this);
 }
 
 LongTextLineEdit::~LongTextLineEdit() = default;
@@ -182,6 +151,7 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
         return;
     QString all = text();
     direction_.replacing(all, from, count);
+    const QString removed = QAccessible::isActive() ? all.mid(from, count) : QString();
     editing_ = true;
     if (count == all.size() && with.isEmpty()) {
         all = QString();  // all of it goes, and its memory with it
@@ -200,12 +170,60 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
     editing_ = false;
     lineView_.textReplaced(from, count, int(with.size()));
     direction_.replaced(all, from, count, int(with.size()));
+    if (QAccessible::isActive())
+        tellReplaced(from, removed, with);
+}
+
+void LongTextLineEdit::tellReplaced(int from, const QString& removed, QStringView inserted)
+{
+    const int cursor = from + int(inserted.size());
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, from, inserted.toString());
+        event.setCursorPosition(cursor);
+        tellAssistiveTools(event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, from, removed);
+        event.setCursorPosition(cursor);
+        tellAssistiveTools(event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, from, removed, inserted.toString());
+        event.setCursorPosition(cursor);
+        tellAssistiveTools(event);
+    }
+}
+
+void LongTextLineEdit::tellCursor()
+{
+    if (!QAccessible::isActive() || cursorPosition() == toldCursor_)
+        return;
+    toldCursor_ = cursorPosition();
+    QAccessibleTextCursorEvent event(this, toldCursor_);
+    tellAssistiveTools(event);
+}
+
+void LongTextLineEdit::tellSelection()
+{
+    if (!QAccessible::isActive())
+        return;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QAccessibleTextSelectionEvent event(this, start, start + selectionLength());
+    event.setCursorPosition(cursorPosition());
+    tellAssistiveTools(event);
+    toldCursor_ = cursorPosition();
 }
 
 void LongTextLineEdit::changed()
 {
     setModified(true);
     emit textEdited(text());
+    tellCursor();
+}
+
+void LongTextLineEdit::replaceUndoably(int from, int count, QStringView with)
+{
+    history_.separate();
+    edit(from, count, with, Kind::Other, from + int(with.size()));
+    history_.separate();
 }
 
 void LongTextLineEdit::edit(int from, int count, QStringView with, Kind kind, int cursor)
@@ -296,76 +314,6 @@ void LongTextLineEdit::textReplacedFromOutside()
         preedit_ = {};
     }
     lineView_.resetScroll();
-}
-
-// --- The clipboard and the context menu --------------------------------------
-
-void LongTextLineEdit::copySelection(QClipboard::Mode mode) const
-{
-    if (!hasSelectedText())
-        return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (mode == QClipboard::Selection && selectionLength() > kSelectionCopyLimit) {
-        const auto* offer = dynamic_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection));
-        if (!offer || offer->field() != this || !clipboard->ownsSelection())
-            clipboard->setMimeData(new SelectionOffer(this), QClipboard::Selection);
-        return;
-    }
-    clipboard->setText(selectedText(), mode);
-}
-
-void LongTextLineEdit::pasteFrom(QClipboard::Mode mode)
-{
-    const QString pasted = QGuiApplication::clipboard()->text(mode);
-    if (pasted.isEmpty() && !hasSelectedText())
-        return;
-    history_.separate();
-    insertText(pasted, Kind::Other);
-    history_.separate();
-}
-
-void LongTextLineEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    // QLineEdit's own menu, with its words, shortcuts and icons; its entries
-    // act on this field's text and history instead of QLineEdit's, which has
-    // no history and, showing nothing, would copy nothing. Paste, Delete and
-    // Select All are enabled as QLineEdit enables them, from the text and
-    // the selection it holds.
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        std::function<void()> act;
-        if (isEntry(action, "&Undo")) {
-            action->setEnabled(history_.canUndo());
-            act = [this] { undoStep(); };
-        } else if (isEntry(action, "&Redo")) {
-            action->setEnabled(history_.canRedo());
-            act = [this] { redoStep(); };
-        } else if (isEntry(action, "Cu&t")) {
-            action->setEnabled(hasSelectedText());
-            act = [this] { cut(); };
-        } else if (isEntry(action, "&Copy")) {
-            action->setEnabled(hasSelectedText());
-            act = [this] { copySelection(); };
-        } else if (isEntry(action, "&Paste")) {
-            act = [this] { pasteFrom(QClipboard::Clipboard); };
-        } else if (isEntry(action, "Delete")) {
-            act = [this] {
-                removeSelection(Kind::Other);
-                history_.separate();
-            };
-        } else if (isEntry(action, "Select All")) {
-            act = [this] { selectAllText(); };
-        } else if (!action->isSeparator()) {
-            menu->removeAction(action);  // one that would change QLineEdit's text behind this field
-            continue;
-        }
-        if (act) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, act);
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 // --- Focus and the caret -----------------------------------------------------
@@ -518,6 +466,20 @@ QRect LongTextLineEdit::rectForPosition(int position) const
 QRect LongTextLineEdit::caretRect() const
 {
     return rectForPosition(cursorPosition());
+}
+
+QRect LongTextLineEdit::characterRect(int position) const
+{
+    const Line l = line();
+    const LineWindow& v = lineView_.window(l);
+    if (position < v.first || position >= v.last)
+        return {};
+    const QTextLine textLine = v.layout->lineAt(0);
+    const int left = v.contents.x() - lineView_.scroll(v, l) + LineView::kHorizontalMargin;
+    const int x = qRound(textLine.cursorToX(LineView::layoutPosition(v, l, position)));
+    const int next = qRound(textLine.cursorToX(LineView::layoutPosition(v, l, position + 1)));
+    const int top = vscroll_ - v.ascent + fontMetrics().ascent();
+    return QRect(left + std::min(x, next), top, std::max(1, std::abs(next - x)), int(textLine.height()));
 }
 
 void LongTextLineEdit::paintEvent(QPaintEvent*)

@@ -46,6 +46,14 @@ public:
     // Where the text cursor is drawn, in the field's coordinates (QLineEdit's
     // cursorRect() knows nothing of what this field shows).
     QRect caretRect() const;
+    // Where a character is drawn, in the field's coordinates; null when it is
+    // not laid out (far from what the field shows).
+    QRect characterRect(int position) const;
+    // The text position nearest to x, in the field's coordinates.
+    int positionAt(int x) const { return hitTest(x); }
+    // Replaces `count` characters at `from` with `with`, as one step for
+    // undo, as a paste does (assistive tools edit the text this way).
+    void replaceUndoably(int from, int count, QStringView with);
 
 protected:
     bool event(QEvent* event) override;
@@ -96,6 +104,11 @@ private:
     void changed();
     void textReplacedFromOutside();
 
+    // Assistive tools are told what changed, never the whole text again.
+    void tellReplaced(int from, const QString& removed, QStringView inserted);
+    void tellCursor();
+    void tellSelection();
+
     // The clipboard.
     void copySelection(QClipboard::Mode mode = QClipboard::Clipboard) const;
     void pasteFrom(QClipboard::Mode mode);
@@ -116,6 +129,7 @@ private:
 
     UndoHistory history_;
     bool editing_ = false;  // the text is being changed here, not from outside
+    int toldCursor_ = -1;   // the cursor position assistive tools were last told
 
     // The paragraph's direction, unless a key forced one.
     Qt::LayoutDirection forcedDirection_ = Qt::LayoutDirectionAuto;

@@ -1,17 +1,23 @@
-// textfield/long_text_line_edit_input.cpp: what the keys, the mouse and the input methods do in the long text field.
+// textfield/long_text_line_edit_input.cpp: what the keys, the mouse, the clipboard, the context menu and the input
+// methods do in the long text field.
 //
 // Each follows QLineEdit's own rules, in the same order.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTextCharFormat>
 #include <algorithm>
+#include <functional>
 
 #include "textfield/long_text_line_edit.h"
 #include "textfield/text_steps.h"
@@ -51,6 +57,39 @@ bool isAcceptableInput(const QKeyEvent& event)
     if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
         return true;
     return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
+}
+
+// The longest selection copied as it stands for the X11 primary selection at
+// every key: longer ones are read when another program asks for them.
+constexpr qsizetype kSelectionCopyLimit = 1 << 16;
+
+// The X11 primary selection of a long selection: the selected text is read
+// when another program asks for it, instead of being copied at every key.
+class SelectionOffer : public QMimeData {
+public:
+    explicit SelectionOffer(const QLineEdit* field) : field_(field) {}
+
+    const QLineEdit* field() const { return field_; }
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override { return mimeType == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (!field_ || mimeType != QLatin1String("text/plain"))
+            return {};
+        return field_->selectedText();
+    }
+
+private:
+    QPointer<const QLineEdit> field_;
+};
+
+// An entry of QLineEdit's own context menu, told by its text without the shortcut.
+bool isEntry(const QAction* action, const char* text)
+{
+    return action->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", text);
 }
 
 }  // namespace
@@ -390,6 +429,76 @@ void LongTextLineEdit::mouseDoubleClickEvent(QMouseEvent* event)
         selectWordAt(std::min(position, int(text().size())));
     tripleClick_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     tripleClickAt_ = event->position().toPoint();
+}
+
+// --- The clipboard and the context menu --------------------------------------
+
+void LongTextLineEdit::copySelection(QClipboard::Mode mode) const
+{
+    if (!hasSelectedText())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && selectionLength() > kSelectionCopyLimit) {
+        const auto* offer = dynamic_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection));
+        if (!offer || offer->field() != this || !clipboard->ownsSelection())
+            clipboard->setMimeData(new SelectionOffer(this), QClipboard::Selection);
+        return;
+    }
+    clipboard->setText(selectedText(), mode);
+}
+
+void LongTextLineEdit::pasteFrom(QClipboard::Mode mode)
+{
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    history_.separate();
+    insertText(pasted, Kind::Other);
+    history_.separate();
+}
+
+void LongTextLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // QLineEdit's own menu, with its words, shortcuts and icons; its entries
+    // act on this field's text and history instead of QLineEdit's, which has
+    // no history and, showing nothing, would copy nothing. Paste, Delete and
+    // Select All are enabled as QLineEdit enables them, from the text and
+    // the selection it holds.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        std::function<void()> act;
+        if (isEntry(action, "&Undo")) {
+            action->setEnabled(history_.canUndo());
+            act = [this] { undoStep(); };
+        } else if (isEntry(action, "&Redo")) {
+            action->setEnabled(history_.canRedo());
+            act = [this] { redoStep(); };
+        } else if (isEntry(action, "Cu&t")) {
+            action->setEnabled(hasSelectedText());
+            act = [this] { cut(); };
+        } else if (isEntry(action, "&Copy")) {
+            action->setEnabled(hasSelectedText());
+            act = [this] { copySelection(); };
+        } else if (isEntry(action, "&Paste")) {
+            act = [this] { pasteFrom(QClipboard::Clipboard); };
+        } else if (isEntry(action, "Delete")) {
+            act = [this] {
+                removeSelection(Kind::Other);
+                history_.separate();
+            };
+        } else if (isEntry(action, "Select All")) {
+            act = [this] { selectAllText(); };
+        } else if (!action->isSeparator()) {
+            menu->removeAction(action);  // one that would change QLineEdit's text behind this field
+            continue;
+        }
+        if (act) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, act);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 }  // namespace textfield

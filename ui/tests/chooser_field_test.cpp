@@ -6,6 +6,7 @@
 // text, the cursor, the selection, the menu's entries, the clipboard and the
 // pixels. A text too long for QLineEdit to edit in a
 // test's time is compared with QLineEdit holding just its end.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -303,6 +304,8 @@ private slots:
     void aKeyStaysQuickWhateverTheText();
     void onlyTheCaretWakesWhileIdle();
     void showsTheTextAtItsCursorAlone();
+    void assistiveToolsReadItAsQLineEditsText_data();
+    void assistiveToolsReadItAsQLineEditsText();
 };
 
 void LongTextLineEditTest::init()
@@ -684,6 +687,103 @@ void LongTextLineEditTest::showsTheTextAtItsCursorAlone()
     const int longText = textPixels(QString(1 << 20, QLatin1Char(' ')) + QStringLiteral("Zorvela Nerimo"));
     QVERIFY(shortText > 20);
     QVERIFY(qAbs(longText - shortText) < shortText / 2);
+}
+
+void LongTextLineEditTest::assistiveToolsReadItAsQLineEditsText_data()
+{
+    // A long text is compared with QLineEdit holding just its end, which
+    // begins a word: Qt's own reading of a QLineEdit's text takes minutes
+    // for a long one.
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << QString() << QStringLiteral("Zorvela Nerimo, Brojevi. Slagalica");
+    QTest::newRow("after a megabyte") << filler(1 << 20) << QStringLiteral("Zorvela Nerimo, Brojevi. Slagalica");
+}
+
+void LongTextLineEditTest::assistiveToolsReadItAsQLineEditsText()
+{
+    // What an assistive tool reads of the field, entry by entry, as it reads
+    // a plain QLineEdit showing the same text (not a password field, as
+    // QLineEdit with nothing to show would say): its role and states, its
+    // value, its text in parts, the caret, the selection, and the
+    // character, word, sentence and line at, before and after offsets.
+    QFETCH(QString, prefix);
+    QFETCH(QString, text);
+    auto read = [&](QLineEdit* field, const QString& before) {
+        Chooser chooser(field, QFont::PreferDefaultHinting);
+        const int shift = before.size();
+        const int n = text.size();
+        if (!chooser.start(before + text, shift + n - 4))
+            return QStringList{QStringLiteral("no focus")};
+        field->setSelection(shift + n - 6, 2);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        if (!node || !node->textInterface())
+            return QStringList{QStringLiteral("no text interface")};
+        QStringList seen;
+        const QAccessible::State state = node->state();
+        seen << QStringLiteral("role %1, editable %2, password %3, selectable %4, focusable %5")
+                    .arg(node->role())
+                    .arg(state.editable)
+                    .arg(state.passwordEdit)
+                    .arg(state.selectableText)
+                    .arg(state.focusable);
+        QAccessibleTextInterface* t = node->textInterface();
+        seen << QStringLiteral("value is the text: %1").arg(node->text(QAccessible::Value) == before + text);
+        seen << QStringLiteral("%1 characters; the last ten \"%2\"")
+                    .arg(t->characterCount() - shift)
+                    .arg(t->text(t->characterCount() - 10, t->characterCount()));
+        seen << QStringLiteral("caret %1").arg(t->cursorPosition() - shift);
+        int start = 0;
+        int end = 0;
+        t->selection(0, &start, &end);
+        seen << QStringLiteral("%1 selection %2-%3").arg(t->selectionCount()).arg(start - shift).arg(end - shift);
+        for (const int offset : {1, 8, n - 5, n - 1, n, -2}) {
+            // Before the second word, a long text has the end of the words before it.
+            if (!prefix.isEmpty() && offset == 1)
+                continue;
+            for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                        QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+                // A sentence or line of a long text is the stretch around the offset.
+                if (!prefix.isEmpty()
+                    && (boundary == QAccessible::SentenceBoundary || boundary == QAccessible::LineBoundary))
+                    continue;
+                for (int side = 0; side < 3; ++side) {
+                    // At the end, Qt's own search for the word or line there never ends: see below.
+                    if (side == 1 && (offset == n || offset == -2))
+                        continue;
+                    const int at = offset < 0 ? offset : offset + shift;
+                    start = end = -1;
+                    const QString found = side == 0   ? t->textBeforeOffset(at, boundary, &start, &end)
+                                          : side == 1 ? t->textAtOffset(at, boundary, &start, &end)
+                                                      : t->textAfterOffset(at, boundary, &start, &end);
+                    seen << QStringLiteral("%1 %2 of %3: \"%4\" %5-%6")
+                                .arg(side)
+                                .arg(boundary)
+                                .arg(offset)
+                                .arg(found)
+                                .arg(start < 0 ? start : start - shift)
+                                .arg(end < 0 ? end : end - shift);
+                }
+            }
+        }
+        return seen;
+    };
+    const QStringList want = read(new QLineEdit, QString());
+    const QStringList got = read(new textfield::LongTextLineEdit, prefix);
+    QCOMPARE(got, want);
+
+    // At the text's end, with the caret there, nothing is at the caret.
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
+    const QString all = prefix + text;
+    QVERIFY(chooser.start(all, int(all.size())));
+    QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(chooser.field())->textInterface();
+    for (const int offset : {int(all.size()), -2}) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(t->textAtOffset(offset, QAccessible::WordBoundary, &start, &end), QString());
+        QCOMPARE(start, int(all.size()));
+        QCOMPARE(end, int(all.size()));
+    }
 }
 
 QTEST_MAIN(LongTextLineEditTest)

@@ -233,10 +233,12 @@ void keepQLineEditsReports(QAccessibleEvent* event)
         passOn(event);
         return;
     }
-    // No handler was there before: the report goes the way Qt sends it without one.
-    QAccessible::installUpdateHandler(nullptr);
+    // No handler was there before: the report goes the way Qt sends it
+    // without one, and then whatever handler is installed now (this one, or
+    // one installed later that passed the report on) is put back.
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(keepQLineEditsReports);
+    QAccessible::installUpdateHandler(current);
 }
 
 }  // namespace

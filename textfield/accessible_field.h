@@ -13,8 +13,8 @@ namespace textfield {
 // the caret's moves, the selection. QLineEdit, which holds the field's text
 // and is told to show none, would report a password field with no text and
 // tell every key as the whole text removed and inserted again; those reports
-// are kept from assistive tools. Called once at start-up; calling it again
-// does nothing.
+// are kept from assistive tools. Every field calls it when it is built (and
+// seeAsTextField); calling it again does nothing.
 void installAccessibility();
 
 // Gives `field` its own interface, in place of one made for it as a plain

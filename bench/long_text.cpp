@@ -8,8 +8,13 @@
 // the text and after the keys, its peak, and after the text is cleared again
 // with ctrl+a and Backspace.
 //
-//   tesselka_long_text_bench                  every length, as a Markdown table
-//   tesselka_long_text_bench --chars N        one length, one table row
+// Beside words, two texts that no player types but one may paste: a single
+// character with half a million combining accents on it (one cluster of a
+// mebibyte), and a mebibyte of zero-width and bidirectional controls with no
+// character of a strong direction among them.
+//
+//   tesselka_long_text_bench                         every text, as a Markdown table
+//   tesselka_long_text_bench --text KIND --chars N   one text (words, accents, controls), one table row
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -36,11 +41,12 @@
 
 namespace {
 
-struct Length {
+struct Text {
+    const char* kind;
     int chars;
-    const char* name;
 };
-constexpr Length kLengths[] = {{7, "short (7 characters)"}, {1 << 20, "1 Mi characters"}, {8 << 20, "8 Mi characters"}};
+constexpr Text kTexts[] = {{"words", 7},         {"words", 1 << 20},    {"words", 8 << 20},   {"accents", 1 << 19},
+                           {"accents", 4 << 20}, {"controls", 1 << 19}, {"controls", 4 << 20}};
 constexpr int kKeysPerKind = 25;
 // A slow key is timed fewer times: a run of one kind stops after this long.
 constexpr double kKindBudgetMicroseconds = 3e6;
@@ -65,14 +71,22 @@ double statusMiB(const char* field)
     return 0;
 }
 
-// Words as a player might paste them, over and over.
-QString textOf(int chars)
+// Words as a player might paste them, over and over; an "e" under
+// combining accents; or zero-width and bidirectional controls.
+QString textOf(const std::string& kind, int chars)
 {
-    const QString words = QStringLiteral("Zorvela Nerimo Brojevi slagalica ");
+    QString unit = QStringLiteral("Zorvela Nerimo Brojevi slagalica ");
     QString text;
-    text.reserve(chars);
+    if (kind == "accents") {
+        text = QStringLiteral("e");
+        unit = QString::fromUtf16(u"\u0301\u0300\u0302\u0308");
+    } else if (kind == "controls") {
+        unit =
+            QString::fromUtf16(u"\u200B\u200C\u200D\u2060\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\uFEFF");
+    }
+    text.reserve(chars + unit.size());
     while (text.size() < chars)
-        text += words;
+        text += unit;
     text.truncate(chars);
     return text;
 }
@@ -135,14 +149,14 @@ private:
     TForm1 form_{random_};
 };
 
-int runOne(int chars)
+int runOne(const std::string& kind, int chars)
 {
     Chooser chooser;
     const double before = statusMiB("VmRSS");
 
     const double pasteStart = cpuMicroseconds();
     {
-        QGuiApplication::clipboard()->setText(textOf(chars));
+        QGuiApplication::clipboard()->setText(textOf(kind, chars));
         QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(chooser.combo(), Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
@@ -191,11 +205,11 @@ int runOne(int chars)
     }
     const double cleared = statusMiB("VmRSS");
 
-    std::printf("| %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f"
+    std::printf("| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f"
                 " | %.1f | %+.1f | %+.1f | %.1f | %+.1f |\n",
-                chars, typeAtEnd, typeAtStart, typeInMiddle, backspace, deleteInMiddle, left, right, home, end,
-                selectLeft, median(blinks), paste / 1000, clear / 1000, before, withText - before, afterKeys - before,
-                peak, cleared - before);
+                kind.c_str(), chars, typeAtEnd, typeAtStart, typeInMiddle, backspace, deleteInMiddle, left, right, home,
+                end, selectLeft, median(blinks), paste / 1000, clear / 1000, before, withText - before,
+                afterKeys - before, peak, cleared - before);
     return 0;
 }
 
@@ -203,7 +217,7 @@ int runOne(int chars)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--chars") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--text") == 0 && std::strcmp(argv[3], "--chars") == 0) {
 #ifdef __GLIBC__
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // as the game sets it (app/main.cpp)
 #endif
@@ -211,10 +225,10 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         int qtArgc = 1;
         platform::Application app(qtArgc, argv);
-        return runOne(std::atoi(argv[2]));
+        return runOne(argv[2], std::atoi(argv[4]));
     }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: tesselka_long_text_bench [--chars N]\n");
+        std::fprintf(stderr, "usage: tesselka_long_text_bench [--text words|accents|controls --chars N]\n");
         return 2;
     }
     // Qt warns in every process of a session without a runtime folder; one of
@@ -230,15 +244,20 @@ int main(int argc, char** argv)
     std::printf("CPU time per key with its repaint, median of %d, in µs; paste and clear in ms; memory in MiB "
                 "(resident; + is the growth from before the paste)\n\n",
                 kKeysPerKind);
-    std::printf("| characters | x at end | x at start | x in middle | Backspace | Delete | Left | Right | Home | End"
-                " | Left on all selected | repaint | paste, ms | clear, ms | before | with text | after keys"
-                " | peak | after clear |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| text | characters | x at end | x at start | x in middle | Backspace | Delete | Left | Right | Home | End"
+        " | Left on all selected | repaint | paste, ms | clear, ms | before | with text | after keys"
+        " | peak | after clear |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     int failures = 0;
-    for (const Length& length : kLengths) {
+    for (const Text& text : kTexts) {
         std::string command = "'";
-        command.append(argv[0]).append("' --chars ").append(std::to_string(length.chars));
+        command.append(argv[0])
+            .append("' --text ")
+            .append(text.kind)
+            .append(" --chars ")
+            .append(std::to_string(text.chars));
         failures += std::system(command.c_str()) != 0 ? 1 : 0;
         std::fflush(stdout);
     }

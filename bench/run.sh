@@ -6,7 +6,8 @@
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
 # platform), then a dropped photograph beside a plain load of it, time and
 # memory (bench/drop_picture.cpp), a key in the chooser with texts up to 8 Mi
-# characters long, then start-up time and resident memory on a display server
+# characters long and with an assistive tool listening (AT-SPI), then start-up
+# time and resident memory on a display server
 # of its own (bench/startup.py), with a step-by-step account of the start-up
 # (timed, and counted by callgrind). Nothing here is part of the tests.
 set -euo pipefail
@@ -61,6 +62,11 @@ echo
 echo "## A key in the chooser with a long text (QT_QPA_PLATFORM=offscreen)"
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_long_text_bench"
+
+echo
+echo "## A key in the chooser with a megabyte, an assistive tool listening (AT-SPI) and not"
+echo
+python3 "$root/bench/chooser_accessibility.py" --exe "$build/app/tesselka"
 
 echo
 echo "## Start-up and memory"

@@ -17,13 +17,14 @@
 #include "platform/handler_error.h"
 #include "platform/image.h"
 #include "platform/label.h"
-#include "platform/long_text_line_edit.h"
 #include "platform/random.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
+#include "textfield/long_text_line_edit.h"
 #include "ui/Unit2.h"
+#include "ui/chooser.h"
 #include "ui/counter_text.h"
 #include "ui/palette.h"
 
@@ -140,27 +141,7 @@ void TForm1::createTiles()
 
 void TForm1::createChooser()
 {
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(312, 18, 139, 21);
-    ComboBox1->setEditable(true);
-    ComboBox1->setLineEdit(new platform::LongTextLineEdit(ComboBox1));
-    ComboBox1->addItems({QStringLiteral("Brojevi"), QStringLiteral("Zorvela"), QStringLiteral("Nerimo")});
-    ComboBox1->setMaxVisibleItems(8);
-    // The chooser keeps exactly what the player picks or types: no new items on
-    // Enter, no inline completion, and (with no completer) no case-blind match
-    // that would rewrite "brojevi" as "Brojevi".
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setCompleter(nullptr);
-    ComboBox1->setEditText(QStringLiteral("Brojevi"));
-    ComboBox1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette palette = ComboBox1->palette();
-    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-        palette.setColor(role, ui::kWindowColour);
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(role, ui::kChooserTextColour);
-    ComboBox1->setPalette(palette);
-    ComboBox1->setFocusPolicy(Qt::StrongFocus);
+    ComboBox1 = ui::createChooser(this, new textfield::LongTextLineEdit);
     ComboBox1->setFocus();
 }
 

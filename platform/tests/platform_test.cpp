@@ -13,7 +13,6 @@
 #include "platform/confirmation_box.h"
 #include "platform/image.h"
 #include "platform/label.h"
-#include "platform/long_text_line_edit.h"
 #include "platform/modal_window.h"
 #include "platform/random.h"
 #include "platform/timer.h"
@@ -79,7 +78,6 @@ private slots:
     void confirmationAnswers();
     void confirmationLooksRight();
 
-    void longTextFieldShowsTheTextAtItsCursor();
     void randomDrawsEveryValueInRange();
     void handlerErrorIsShownAndLoopGoesOn();
 };
@@ -412,34 +410,6 @@ void PlatformTest::confirmationLooksRight()
     const QRect frame = box.frameGeometry();
     QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
-}
-
-void PlatformTest::longTextFieldShowsTheTextAtItsCursor()
-{
-    // The same visible end of a line, once short and once after a megabyte:
-    // both fields show text at the cursor, in the field's text colour.
-    auto textPixels = [](const QString& text) {
-        platform::LongTextLineEdit field;
-        field.resize(139, 21);
-        QPalette palette = field.palette();
-        palette.setColor(QPalette::Base, Qt::black);
-        palette.setColor(QPalette::Text, Qt::green);
-        field.setPalette(palette);
-        field.setText(text);
-        field.setCursorPosition(text.size());
-        if (field.text() != text)
-            return -1;  // cut short
-        const QImage image = field.grab().toImage();
-        int green = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                green += qGreen(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) < 100 ? 1 : 0;
-        return green;
-    };
-    const int shortText = textPixels(QStringLiteral("Zorvela Nerimo"));
-    const int longText = textPixels(QString(1 << 20, QLatin1Char(' ')) + QStringLiteral("Zorvela Nerimo"));
-    QVERIFY(shortText > 20);
-    QVERIFY(qAbs(longText - shortText) < shortText / 2);
 }
 
 void PlatformTest::randomDrawsEveryValueInRange()

@@ -1,16 +1,19 @@
-// platform/tests/long_text_line_edit_test.cpp: the chooser's field edits, looks and scrolls as QLineEdit does, at any
-// length.
+// ui/tests/chooser_field_test.cpp: the chooser's field edits, looks and scrolls as QLineEdit does, at any length.
 //
-// Most checks play the same keys, clicks or input method events on two
-// choosers built as the game builds its own, one with a plain QLineEdit and
-// one with LongTextLineEdit, and compare the text, the cursor, the selection,
-// the clipboard and the pixels. A text too long for QLineEdit to edit in a
+// Most checks play the same keys, clicks, context menu entries or input
+// method events on two choosers built by the game's own ui::createChooser,
+// one with a plain QLineEdit and one with LongTextLineEdit, and compare the
+// text, the cursor, the selection, the menu's entries, the clipboard and the
+// pixels. A text too long for QLineEdit to edit in a
 // test's time is compared with QLineEdit holding just its end.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextCharFormat>
@@ -21,7 +24,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/long_text_line_edit.h"
+#include "textfield/long_text_line_edit.h"
+#include "ui/chooser.h"
 
 namespace {
 
@@ -48,26 +52,11 @@ public:
     // Long texts are compared with whole pixels.
     Chooser(QLineEdit* field, QFont::HintingPreference hinting)
     {
-        window_.resize(160, 40);
-        combo_ = new QComboBox(&window_);
-        combo_->setGeometry(10, 10, 139, 21);
-        combo_->setEditable(true);
-        field->setMaxLength(std::numeric_limits<int>::max());
-        combo_->setLineEdit(field);
-        combo_->addItems({QStringLiteral("Brojevi"), QStringLiteral("Zorvela"), QStringLiteral("Nerimo")});
-        combo_->setInsertPolicy(QComboBox::NoInsert);
-        combo_->setCompleter(nullptr);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(11);
+        window_.resize(470, 50);
+        combo_ = ui::createChooser(&window_, field);
+        QFont font = combo_->font();
         font.setHintingPreference(hinting);
         combo_->setFont(font);
-        QPalette palette = combo_->palette();
-        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-            palette.setColor(role, QColor(0, 64, 128));
-        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            palette.setColor(role, QColor(128, 255, 0));
-        combo_->setPalette(palette);
-        combo_->setFocusPolicy(Qt::StrongFocus);
     }
 
     QComboBox* combo() const { return combo_; }
@@ -87,10 +76,14 @@ public:
         return field()->hasFocus();
     }
 
-    // One step of a script: 'typed text', or a key sequence such as "Ctrl+Shift+Left".
+    // One step of a script: 'typed text', "Menu" or "Menu Paste" (the field's
+    // context menu opened with a right click, and closed or one of its
+    // entries picked), or a key sequence such as "Ctrl+Shift+Left".
     void play(const QString& step)
     {
-        if (step.startsWith(u'\'')) {
+        if (step == QLatin1String("Menu") || step.startsWith(QLatin1String("Menu "))) {
+            pick(step.mid(5));
+        } else if (step.startsWith(u'\'')) {
             QTest::keyClicks(combo_, step.mid(1, step.size() - 2));
         } else {
             const QKeyCombination key = QKeySequence::fromString(step)[0];
@@ -107,7 +100,42 @@ public:
 
     QImage picture() const { return combo_->grab().toImage(); }
 
+    // The context menus seen, each as its entries: "Undo", "Redo (off)", "-" for a separator.
+    QStringList menus;
+
 private:
+    void pick(const QString& entry)
+    {
+        // A right press, and the context menu event the window system sends
+        // with it; the release then goes to the menu.
+        const QPoint at = field()->rect().center();
+        QTest::mousePress(field(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, field()->mapToGlobal(at));
+        QCoreApplication::sendEvent(field(), &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            menus.append(QStringLiteral("no menu"));
+            return;
+        }
+        QStringList entries;
+        QAction* picked = nullptr;
+        for (QAction* action : menu->actions()) {
+            const QString name = action->text().section(u'\t', 0, 0).remove(u'&');
+            entries.append(action->isSeparator() ? QStringLiteral("-")
+                                                 : name + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            if (name == entry && action->isEnabled())
+                picked = action;
+        }
+        menus.append(entries.join(u", "));
+        // As a click on an entry: the menu closes, then the entry acts.
+        menu->close();
+        if (picked)
+            picked->trigger();
+        else if (!entry.isEmpty())
+            menus.append(QStringLiteral("no enabled entry \"%1\"").arg(entry));
+        QCoreApplication::processEvents();
+    }
+
     QWidget window_;
     QComboBox* combo_ = nullptr;
 };
@@ -189,12 +217,16 @@ QString differenceFromQLineEdit(const Start& plainStart, const Start& ourStart, 
         outcome.clipboard = QGuiApplication::clipboard()->text();
         if (chooser.combo()->currentText() != field->text())  // what LoadPictureSet reads
             outcome.state += QStringLiteral(", and the chooser's text is not the field's");
+        if (!chooser.menus.isEmpty())
+            outcome.state += QStringLiteral(", menus: ") + chooser.menus.join(QStringLiteral(" | "));
         return true;
     };
     Outcome want;
     Outcome got;
-    if (!run(new QLineEdit, plainStart, 0, want) || !run(new platform::LongTextLineEdit, ourStart, prefix, got))
+    if (!run(new QLineEdit, plainStart, 0, want) || !run(new textfield::LongTextLineEdit, ourStart, prefix, got))
         return QStringLiteral("a chooser did not take the focus");
+    if (want.state.contains(QLatin1String("no menu")) || want.state.contains(QLatin1String("no enabled entry")))
+        return QStringLiteral("with QLineEdit: %1").arg(want.state);
     if (got.state != want.state && !how.picturesOnly)
         return QStringLiteral("%1; QLineEdit: %2").arg(got.state, want.state);
     if (got.clipboard != want.clipboard)
@@ -235,11 +267,22 @@ protected:
     }
 };
 
+// Qt's offscreen platform says, at every context menu, that it cannot raise
+// it or grab the keyboard for it; nothing the tests look at.
+QtMessageHandler shownMessages = nullptr;
+
+void withoutPopupNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        shownMessages(type, context, message);
+}
+
 }  // namespace
 
 class LongTextLineEditTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { shownMessages = qInstallMessageHandler(withoutPopupNotes); }
     void init();
 
     void editsAsQLineEditDoes_data();
@@ -257,7 +300,12 @@ private slots:
     void caretFollowsTheTextAtAnyLength_data();
     void caretFollowsTheTextAtAnyLength();
     void aKeyCostsTheSameAtAnyLength();
+    void aKeyStaysQuickWhateverTheText_data();
+    void aKeyStaysQuickWhateverTheText();
     void onlyTheCaretWakesWhileIdle();
+    void showsTheTextAtItsCursorAlone();
+    void assistiveToolsReadItAsQLineEditsText_data();
+    void assistiveToolsReadItAsQLineEditsText();
 };
 
 void LongTextLineEditTest::init()
@@ -305,6 +353,16 @@ void LongTextLineEditTest::editsAsQLineEditDoes_data()
         {"cleared with Backspace and brought back", "Brojevi", {"Ctrl+A", "Backspace", "Ctrl+Z"}, kWords},
         {"Up and Down pick the chooser's items", "Zorvela", {"Down", "Down", "Up"}, kWords},
         {"undo with nothing to undo", "Brojevi", {"Ctrl+Z", "Ctrl+Shift+Z", "'x'"}, kWords},
+        {"the menu after typing, and its Undo", "Brojevi", {"'ab'", "Menu", "Menu Undo", "Menu Redo", "Menu"}, kWords},
+        {"the menu with a selection", "Brojevi", {"Shift+Left", "Shift+Left", "Menu"}, kWords},
+        {"Paste from the menu is undone, then the typing", "Brojevi",
+         {"'xy'", "Shift+Left", "Ctrl+C", "End", "'z'", "Menu Paste", "Ctrl+Z", "Menu", "Ctrl+Z", "Menu"}, kWords},
+        {"Cut and Delete from the menu, undone", "Zorvela Nerimo",
+         {"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo", "Menu"}, kWords},
+        {"a cut and the typing after it are undone at once", "Zorvela Nerimo",
+         {"Shift+Home", "Ctrl+X", "'Zor'", "Ctrl+Z", "Shift+Left", "Delete", "'x'", "Backspace", "Ctrl+Z", "Ctrl+Z"},
+         kWords},
+        {"Select All and Copy from the menu", "Zorvela", {"Menu Select All", "Menu Copy", "End", "Menu Paste"}, kWords},
     };
     for (const Row& row : rows) {
         const QString start = QString::fromUtf8(row.start);
@@ -454,7 +512,7 @@ void LongTextLineEditTest::undoHoldsNoLongTexts()
     QFETCH(int, left);
     const QString start = QStringLiteral("Brojevi");
     const QString text = filler(pasted).left(pasted);
-    Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
     QVERIFY(chooser.start(start, int(start.size())));
     QGuiApplication::clipboard()->setText(text);
     chooser.play(QStringLiteral("Ctrl+V"));
@@ -486,7 +544,7 @@ void LongTextLineEditTest::caretFollowsTheTextAtAnyLength()
     const int shown = std::min(length, 3000);
     std::vector<int> caretX;
     const Act pasteAndGoLeft = [&](Chooser& chooser, const std::function<void()>& snapshot) {
-        const auto* ours = qobject_cast<platform::LongTextLineEdit*>(chooser.field());
+        const auto* ours = qobject_cast<textfield::LongTextLineEdit*>(chooser.field());
         QGuiApplication::clipboard()->setText(ours ? text : text.right(shown));
         chooser.play(QStringLiteral("Ctrl+V"));
         QGuiApplication::clipboard()->clear();
@@ -515,7 +573,7 @@ void LongTextLineEditTest::aKeyCostsTheSameAtAnyLength()
     // one of four million characters: the long one may cost up to ten times
     // the short (QLineEdit: several thousand times).
     auto fastestKey = [](const QString& text, const QString& key) {
-        Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+        Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
         if (!chooser.start(text, int(text.size())))
             return -1.0;
         chooser.play(QStringLiteral("'x'"));
@@ -539,12 +597,52 @@ void LongTextLineEditTest::aKeyCostsTheSameAtAnyLength()
     }
 }
 
+void LongTextLineEditTest::aKeyStaysQuickWhateverTheText_data()
+{
+    // Texts that no player types but one may paste, of 8 MiB: one letter
+    // under four million accents (a single cluster), and zero-width and
+    // bidirectional controls with no letter among them. Laid out whole, as
+    // QLineEdit would, a key in either costs a second or more.
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("one letter under accents") << QStringLiteral("\u0301\u0300\u0302\u0308") << QStringLiteral("e");
+    QTest::newRow("controls") << QStringLiteral(
+        "\u200B\u200C\u200D\u2060\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\uFEFF")
+                              << QString();
+}
+
+void LongTextLineEditTest::aKeyStaysQuickWhateverTheText()
+{
+    // Each key pressed with the cursor half way along the text, in the
+    // cluster: the fastest of three presses, with its repaint, stays under
+    // 40 ms of CPU time (it costs a few).
+    QFETCH(QString, unit);
+    QFETCH(QString, start);
+    QString text = start;
+    text.reserve(4 << 20);
+    while (text.size() < (4 << 20))
+        text += unit;
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
+    QVERIFY(chooser.start(text, int(text.size())));
+    for (const char* key : {"'x'", "Backspace", "Delete", "Left", "Right", "Ctrl+Left", "Home", "End", "Ctrl+A"}) {
+        double fastest = std::numeric_limits<double>::max();
+        for (int i = 0; i < 3; ++i) {
+            chooser.field()->setCursorPosition(int(chooser.field()->text().size()) / 2);
+            QCoreApplication::processEvents();
+            const double before = cpuMicroseconds();
+            chooser.play(QString::fromLatin1(key));
+            fastest = std::min(fastest, cpuMicroseconds() - before);
+        }
+        QVERIFY2(fastest < 40000, qPrintable(QStringLiteral("%1: %2 ms").arg(key).arg(fastest / 1000, 0, 'f', 1)));
+    }
+}
+
 void LongTextLineEditTest::onlyTheCaretWakesWhileIdle()
 {
     // While nothing happens, the caret's blink is the one timer that runs;
     // with the focus elsewhere, none runs at all.
     QApplication::setCursorFlashTime(400);
-    Chooser chooser(new platform::LongTextLineEdit, QFont::PreferDefaultHinting);
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
     QVERIFY(chooser.start(QStringLiteral("Brojevi"), 7));
     {
         TimerCounter counter;
@@ -562,5 +660,131 @@ void LongTextLineEditTest::onlyTheCaretWakesWhileIdle()
     }
 }
 
+void LongTextLineEditTest::showsTheTextAtItsCursorAlone()
+{
+    // A field of its own, outside any chooser: the same visible end of a
+    // line, once short and once after a megabyte, shows text at the cursor
+    // in the field's text colour.
+    auto textPixels = [](const QString& text) {
+        textfield::LongTextLineEdit field;
+        field.resize(139, 21);
+        QPalette palette = field.palette();
+        palette.setColor(QPalette::Base, Qt::black);
+        palette.setColor(QPalette::Text, Qt::green);
+        field.setPalette(palette);
+        field.setText(text);
+        field.setCursorPosition(text.size());
+        if (field.text() != text)
+            return -1;  // cut short
+        const QImage image = field.grab().toImage();
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                green += qGreen(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) < 100 ? 1 : 0;
+        return green;
+    };
+    const int shortText = textPixels(QStringLiteral("Zorvela Nerimo"));
+    const int longText = textPixels(QString(1 << 20, QLatin1Char(' ')) + QStringLiteral("Zorvela Nerimo"));
+    QVERIFY(shortText > 20);
+    QVERIFY(qAbs(longText - shortText) < shortText / 2);
+}
+
+void LongTextLineEditTest::assistiveToolsReadItAsQLineEditsText_data()
+{
+    // A long text is compared with QLineEdit holding just its end, which
+    // begins a word: Qt's own reading of a QLineEdit's text takes minutes
+    // for a long one.
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << QString() << QStringLiteral("Zorvela Nerimo, Brojevi. Slagalica");
+    QTest::newRow("after a megabyte") << filler(1 << 20) << QStringLiteral("Zorvela Nerimo, Brojevi. Slagalica");
+}
+
+void LongTextLineEditTest::assistiveToolsReadItAsQLineEditsText()
+{
+    // What an assistive tool reads of the field, entry by entry, as it reads
+    // a plain QLineEdit showing the same text (not a password field, as
+    // QLineEdit with nothing to show would say): its role and states, its
+    // value, its text in parts, the caret, the selection, and the
+    // character, word, sentence and line at, before and after offsets.
+    QFETCH(QString, prefix);
+    QFETCH(QString, text);
+    auto read = [&](QLineEdit* field, const QString& before) {
+        Chooser chooser(field, QFont::PreferDefaultHinting);
+        const int shift = before.size();
+        const int n = text.size();
+        if (!chooser.start(before + text, shift + n - 4))
+            return QStringList{QStringLiteral("no focus")};
+        field->setSelection(shift + n - 6, 2);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        if (!node || !node->textInterface())
+            return QStringList{QStringLiteral("no text interface")};
+        QStringList seen;
+        const QAccessible::State state = node->state();
+        seen << QStringLiteral("role %1, editable %2, password %3, selectable %4, focusable %5")
+                    .arg(node->role())
+                    .arg(state.editable)
+                    .arg(state.passwordEdit)
+                    .arg(state.selectableText)
+                    .arg(state.focusable);
+        QAccessibleTextInterface* t = node->textInterface();
+        seen << QStringLiteral("value is the text: %1").arg(node->text(QAccessible::Value) == before + text);
+        seen << QStringLiteral("%1 characters; the last ten \"%2\"")
+                    .arg(t->characterCount() - shift)
+                    .arg(t->text(t->characterCount() - 10, t->characterCount()));
+        seen << QStringLiteral("caret %1").arg(t->cursorPosition() - shift);
+        int start = 0;
+        int end = 0;
+        t->selection(0, &start, &end);
+        seen << QStringLiteral("%1 selection %2-%3").arg(t->selectionCount()).arg(start - shift).arg(end - shift);
+        for (const int offset : {1, 8, n - 5, n - 1, n, -2}) {
+            // Before the second word, a long text has the end of the words before it.
+            if (!prefix.isEmpty() && offset == 1)
+                continue;
+            for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                        QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+                // A sentence or line of a long text is the stretch around the offset.
+                if (!prefix.isEmpty()
+                    && (boundary == QAccessible::SentenceBoundary || boundary == QAccessible::LineBoundary))
+                    continue;
+                for (int side = 0; side < 3; ++side) {
+                    // At the end, Qt's own search for the word or line there never ends: see below.
+                    if (side == 1 && (offset == n || offset == -2))
+                        continue;
+                    const int at = offset < 0 ? offset : offset + shift;
+                    start = end = -1;
+                    const QString found = side == 0   ? t->textBeforeOffset(at, boundary, &start, &end)
+                                          : side == 1 ? t->textAtOffset(at, boundary, &start, &end)
+                                                      : t->textAfterOffset(at, boundary, &start, &end);
+                    seen << QStringLiteral("%1 %2 of %3: \"%4\" %5-%6")
+                                .arg(side)
+                                .arg(boundary)
+                                .arg(offset)
+                                .arg(found)
+                                .arg(start < 0 ? start : start - shift)
+                                .arg(end < 0 ? end : end - shift);
+                }
+            }
+        }
+        return seen;
+    };
+    const QStringList want = read(new QLineEdit, QString());
+    const QStringList got = read(new textfield::LongTextLineEdit, prefix);
+    QCOMPARE(got, want);
+
+    // At the text's end, with the caret there, nothing is at the caret.
+    Chooser chooser(new textfield::LongTextLineEdit, QFont::PreferDefaultHinting);
+    const QString all = prefix + text;
+    QVERIFY(chooser.start(all, int(all.size())));
+    QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(chooser.field())->textInterface();
+    for (const int offset : {int(all.size()), -2}) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(t->textAtOffset(offset, QAccessible::WordBoundary, &start, &end), QString());
+        QCOMPARE(start, int(all.size()));
+        QCOMPARE(end, int(all.size()));
+    }
+}
+
 QTEST_MAIN(LongTextLineEditTest)
-#include "long_text_line_edit_test.moc"
+#include "chooser_field_test.moc"

@@ -1,20 +1,21 @@
-// platform/long_text_line_edit.h: a one-line text field that stays quick however long its text.
+// textfield/long_text_line_edit.h: a one-line text field that stays quick however long its text.
 #pragma once
 
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QList>
 #include <QPoint>
 #include <QTextLayout>
-#include <memory>
-#include <vector>
 
-namespace platform {
+#include "textfield/line_view.h"
+#include "textfield/paragraph_direction.h"
+#include "textfield/undo_history.h"
+
+namespace textfield {
 
 // A QLineEdit with no limit on its text's length, that looks and answers the
-// keyboard, the mouse and input methods as QLineEdit does, at a cost per key
-// that does not grow with the length of the text.
+// keyboard, the mouse, its context menu and input methods as QLineEdit does,
+// at a cost per key that does not grow with the length of the text.
 //
 // QLineEdit lays out its whole text on every edit and keeps an undo record of
 // twenty bytes for each character it ever inserted or removed: with a pasted
@@ -23,16 +24,18 @@ namespace platform {
 // cursor and the selection (so text(), QComboBox::currentText() and the
 // signals are QLineEdit's own) and, told to show nothing, lays out nothing.
 // This field changes the text in place, lays out and draws only the stretch
-// around the cursor that it can show, and keeps its own undo history: up to
-// 65536 characters of it (QLineEdit held no more than 32767), so that a
-// removed megabyte cannot be undone and its memory goes with it.
+// around the cursor that it can show (LineView), and keeps its own undo
+// history (UndoHistory).
 //
 // QLineEdit's own slots that change the text or the cursor directly (setText,
 // clear, selectAll, setSelection, setCursorPosition, home, end) work as ever;
-// the keys, the mouse and the input methods go through this field. Dragging
-// selected text out of the field is not offered, nor a context menu (the
-// combo box turns it off).
-class LongTextLineEdit : public QLineEdit {
+// the keys, the mouse, the context menu and the input methods go through this
+// field. What the chooser never uses is left out: the field is always
+// editable, its length is never limited (maxLength stays at its largest,
+// which QLineEdit needs to hold a long text), it shows no placeholder, and it
+// takes no drops (the window plays a dropped file, whatever its field), nor
+// drags its selected text out.
+class LongTextLineEdit : public QLineEdit, private EditableText {
     Q_OBJECT
 public:
     explicit LongTextLineEdit(QWidget* parent = nullptr);
@@ -43,6 +46,14 @@ public:
     // Where the text cursor is drawn, in the field's coordinates (QLineEdit's
     // cursorRect() knows nothing of what this field shows).
     QRect caretRect() const;
+    // Where a character is drawn, in the field's coordinates; null when it is
+    // not laid out (far from what the field shows).
+    QRect characterRect(int position) const;
+    // The text position nearest to x, in the field's coordinates.
+    int positionAt(int x) const { return hitTest(x); }
+    // Replaces `count` characters at `from` with `with`, as one step for
+    // undo, as a paste does (assistive tools edit the text this way).
+    void replaceUndoably(int from, int count, QStringView with);
 
 protected:
     bool event(QEvent* event) override;
@@ -55,20 +66,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct View;
-    struct Edit;
-    struct Step;
-    enum class StepKind { Typing, Backspace, Delete, Other };
+    using Kind = UndoHistory::Kind;
+
+    // The text as the undo history sees it.
+    QString content() const override { return text(); }
+    void replace(int from, int count, QStringView with) override;
+    Selection selection() const override { return {cursorPosition(), anchorPosition()}; }
+    void select(Selection selection) override { setCursorAndAnchor(selection.cursor, selection.anchor); }
 
     // The text and the cursor.
     int anchorPosition() const;
@@ -81,18 +92,22 @@ private:
     void selectWordAt(int position);
     Qt::LayoutDirection textDirection() const;
 
-    // Changes to the text, each one recorded for undo.
-    void replaceText(int from, int count, QStringView with);
-    void edit(int from, int count, QStringView with, StepKind kind, int cursor, int anchor);
-    void insertText(QStringView text, StepKind kind);
-    void removeSelection(StepKind kind);
+    // Changes to the text, each one through the undo history.
+    void edit(int from, int count, QStringView with, Kind kind, int cursor);
+    void insertText(QStringView text, Kind kind);
+    void removeSelection(Kind kind);
     void backspace();
     void deleteForward();
+    void cut();
     void undoStep();
     void redoStep();
-    void record(Edit change, StepKind kind, int cursorBefore, int anchorBefore);
-    void clearHistory();
+    void changed();
     void textReplacedFromOutside();
+
+    // Assistive tools are told what changed, never the whole text again.
+    void tellReplaced(int from, const QString& removed, QStringView inserted);
+    void tellCursor();
+    void tellSelection();
 
     // The clipboard.
     void copySelection(QClipboard::Mode mode = QClipboard::Clipboard) const;
@@ -104,51 +119,27 @@ private:
     bool mouseToInputMethod(QMouseEvent* event);
 
     // What the field shows.
-    const View& view() const;
-    int farSide(const View& view) const;
-    int scrollFor(const View& view) const;
-    void keepScroll(const View& view, int scroll);
-    int layoutPosition(const View& view, int position) const;
-    int textPosition(int layoutPositionInText) const;
+    Line line() const;
     int hitTest(int x, QTextLine::CursorPosition how = QTextLine::CursorBetweenCharacters) const;
     QRect rectForPosition(int position) const;
-    bool showsPlaceholder() const;
     void startBlinking();
     void showCaret(bool shown);
     void restartBlink();
     void selectionWasChanged();
-    void invalidateView();
 
-    // Undo history: the steps done, then those undone that redo may take again.
-    std::vector<Step> steps_;
-    std::size_t done_ = 0;
-    qsizetype held_ = 0;     // characters the history holds
-    bool separated_ = true;  // the next change starts a step of its own
-    bool editing_ = false;   // the text is being changed here, not from outside
+    UndoHistory history_;
+    bool editing_ = false;  // the text is being changed here, not from outside
+    int toldCursor_ = -1;   // the cursor position assistive tools were last told
 
-    // The scroll, as QLineEdit keeps it between paints: the text's x at the
-    // left edge is that of text position scrollAnchor_ plus scrollOffset_
-    // pixels.
-    int scrollAnchor_ = 0;
-    int scrollOffset_ = 0;
-    int vscroll_ = 0;
-
-    // The input method's text being composed, shown at the cursor.
-    QString preedit_;
-    int preeditCursor_ = 0;
-    bool hideCaretForPreedit_ = false;
-    QList<QTextLayout::FormatRange> preeditFormats_;
-
-    // The paragraph's direction, found once per text.
+    // The paragraph's direction, unless a key forced one.
     Qt::LayoutDirection forcedDirection_ = Qt::LayoutDirectionAuto;
-    mutable quint64 directionRevision_ = ~quint64(0);
-    mutable bool rightToLeft_ = false;
-    mutable qsizetype firstStrong_ = -1;
-    mutable bool sawIsolate_ = false;
-    quint64 revision_ = 0;
+    mutable ParagraphDirection direction_;
 
-    mutable std::unique_ptr<View> view_;
-    quint64 viewSerial_ = 0;
+    mutable LineView lineView_;
+    int vscroll_ = 0;  // the top of the text's line, as last painted
+
+    Preedit preedit_;
+    bool hideCaretForPreedit_ = false;
 
     QBasicTimer blink_;
     bool blinking_ = false;  // focused: the caret blinks while it is shown
@@ -160,4 +151,4 @@ private:
     bool clickCausedFocus_ = false;
 };
 
-}  // namespace platform
+}  // namespace textfield

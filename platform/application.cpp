@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/accessible_controls.h"
 #include "platform/handler_error.h"
 #include "platform/startup_environment.h"
 #include "platform/x11.h"
@@ -187,6 +188,7 @@ Application::Application(int& argc, char** argv)
       destroyedWindowWatch_(std::make_unique<x11::DestroyedWindowWatch>([this] { mainWindowDestroyed(); }))
 {
     releaseStartupMessages();
+    installAccessibleControls();
     if (platformName() == QLatin1String("xcb"))
         installNativeEventFilter(destroyedWindowWatch_.get());
 }

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "platform/accessible_controls.h"
+
 namespace platform {
 
 Label::Label(QWidget* parent, const QString& name, QRect geometry) : PaintedControl(parent, name)
@@ -18,6 +20,7 @@ void Label::setText(const QString& text)
     text_ = text;
     fitToText();
     update();
+    accessibleTextChanged(*this);
 }
 
 void Label::setTextColour(const QColor& colour)

@@ -12,6 +12,16 @@ PaintedControl::PaintedControl(QWidget* parent, const QString& name) : QWidget(p
     setFocusPolicy(Qt::NoFocus);
 }
 
+void PaintedControl::click()
+{
+    QPointer<PaintedControl> self(this);
+    emit mousePressed(Qt::LeftButton);
+    if (self)
+        emit clicked();  // may run a modal dialog before it returns
+    if (self)
+        emit mouseReleased(Qt::LeftButton);
+}
+
 void PaintedControl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

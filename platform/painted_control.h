@@ -18,6 +18,10 @@ public:
     [[nodiscard]] int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // Does what a left press and release over the control do, for an
+    // assistive tool's Press: the same signals, in the same order.
+    void click();
+
 signals:
     void mousePressed(Qt::MouseButton button);
     void mouseReleased(Qt::MouseButton button);

@@ -1,0 +1,122 @@
+// platform/accessible_chooser.cpp: the picture-set chooser as assistive tools see it: a combo box labelled by its
+// caption.
+#include "platform/accessible_chooser.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/accessible_controls.h"
+
+namespace platform {
+
+namespace {
+
+class AccessibleChooser final : public QAccessibleWidget {
+public:
+    explicit AccessibleChooser(QComboBox& chooser) : QAccessibleWidget(&chooser, QAccessible::ComboBox) {}
+
+    int childCount() const override { return box().isEditable() ? 2 : 1; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box().view());
+        if (index == 1 && box().isEditable())
+            return QAccessible::queryAccessibleInterface(box().lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == box().view())
+            return 0;
+        if (box().isEditable() && child->object() == box().lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (box().isEditable() && box().lineEdit()->rect().contains(box().lineEdit()->mapFromGlobal(QPoint(x, y))))
+            return child(1);
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box().currentText();
+        if (kind == QAccessible::Name) {
+            if (!box().accessibleName().isEmpty())
+                return box().accessibleName();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+            // AT-SPI tools take the label from the relation, and the name is the text.
+            return box().currentText();
+#else
+            if (QWidget* caption = accessibleCaptionOf(box())) {
+                if (QAccessibleInterface* captionInterface = QAccessible::queryAccessibleInterface(caption))
+                    return captionInterface->text(QAccessible::Name);
+            }
+#endif
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = box().view()->isVisible();
+        state.editable = box().isEditable();
+        return state;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (QWidget* caption = accessibleCaptionOf(box()); caption && (match & QAccessible::Label)) {
+            if (QAccessibleInterface* captionInterface = QAccessible::queryAccessibleInterface(caption))
+                found.append({captionInterface, QAccessible::Label});
+        }
+        return found;
+    }
+
+    QStringList actionNames() const override
+    {
+        return {showMenuAction(), pressAction()};
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override
+    {
+        return {};
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (box().view()->isVisible())
+            box().hidePopup();
+        else
+            box().showPopup();
+    }
+
+private:
+    QComboBox& box() const
+    {
+        return *static_cast<QComboBox*>(widget());
+    }
+};
+
+}  // namespace
+
+QAccessibleInterface* accessibleChooser(QComboBox& chooser)
+{
+    return new AccessibleChooser(chooser);
+}
+
+}  // namespace platform

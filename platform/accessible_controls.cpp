@@ -1,0 +1,258 @@
+// platform/accessible_controls.cpp: what assistive tools are told about the game's own controls and windows.
+#include "platform/accessible_controls.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <limits>
+
+#include "platform/accessible_chooser.h"
+#include "platform/announcement.h"
+#include "platform/bevel.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/modal_window.h"
+#include "platform/painted_control.h"
+
+namespace platform {
+
+namespace {
+
+// Kept on the widgets themselves, so that they go with them.
+constexpr char kRole[] = "platformAccessibleRole";
+constexpr char kPressable[] = "platformAccessiblePressable";
+constexpr char kCaption[] = "platformAccessibleCaption";
+constexpr char kCaptionFor[] = "platformAccessibleCaptionFor";
+
+AccessibleRole roleOf(const QWidget& widget)
+{
+    const QVariant set = widget.property(kRole);
+    if (set.isValid())
+        return static_cast<AccessibleRole>(set.toInt());
+    if (qobject_cast<const Image*>(&widget))
+        return AccessibleRole::Command;
+    if (qobject_cast<const Bevel*>(&widget))
+        return AccessibleRole::Decoration;
+    if (qobject_cast<const ModalWindow*>(&widget))
+        return AccessibleRole::Dialog;
+    return widget.isWindow() ? AccessibleRole::Window : AccessibleRole::Text;
+}
+
+bool isPressable(const QWidget& widget)
+{
+    const QVariant set = widget.property(kPressable);
+    return widget.isEnabled() && (!set.isValid() || set.toBool());
+}
+
+QWidget* linked(const QWidget& widget, const char* property)
+{
+    return widget.property(property).value<QPointer<QWidget>>();
+}
+
+// Where a click would find the control: shown, inside its window's client
+// area, and not under a modal window of the program.
+bool reachable(QWidget& control)
+{
+    if (!control.isVisible() || control.visibleRegion().isEmpty())
+        return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == control.window();
+}
+
+// A painted label, image or bevel, or one of the game's windows.
+class AccessibleControl final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleControl(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override
+    {
+        switch (roleOf(*widget())) {
+        case AccessibleRole::Text:
+        case AccessibleRole::Counter: return QAccessible::StaticText;
+        case AccessibleRole::Command: return QAccessible::Button;
+        case AccessibleRole::Decoration: return QAccessible::Separator;
+        case AccessibleRole::Window: return QAccessible::Window;
+        case AccessibleRole::Dialog: return QAccessible::Dialog;
+        case AccessibleRole::Alert: return QAccessible::AlertMessage;
+        }
+        return QAccessible::Client;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* label = qobject_cast<const Label*>(widget());
+        if (kind == QAccessible::Name && label && widget()->accessibleName().isEmpty())
+            return label->text();
+        if (kind == QAccessible::Value && label && roleOf(*widget()) == AccessibleRole::Counter)
+            return label->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QWidget& w = *widget();
+        const AccessibleRole role = roleOf(w);
+        if (role == AccessibleRole::Decoration)
+            state.invisible = true;
+        if (role == AccessibleRole::Command && !isPressable(w))
+            state.disabled = true;
+        // Controls parked beyond the client area are not on screen, as a
+        // screen reader needs to know.
+        if (!w.isWindow() && !w.parentWidget()->rect().intersects(w.geometry()))
+            state.offscreen = true;
+        if (w.isWindow() && w.isModal() && w.isVisible())
+            state.modal = true;
+        return state;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (QWidget* field = linked(*widget(), kCaptionFor); field && (match & QAccessible::Labelled)) {
+            if (QAccessibleInterface* fieldInterface = QAccessible::queryAccessibleInterface(field))
+                found.append({fieldInterface, QAccessible::Labelled});
+        }
+        return found;
+    }
+
+    // A window's spoken messages are its last child.
+    int childCount() const override { return QAccessibleWidget::childCount() + (announcementObject() ? 1 : 0); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        QObject* announcement = announcementObject();
+        if (announcement && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(announcement);
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QObject* announcement = announcementObject();
+        if (announcement && child && child->object() == announcement)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return roleOf(*widget()) == AccessibleRole::Counter ? static_cast<QAccessibleValueInterface*>(this)
+                                                                : nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QStringList actionNames() const override
+    {
+        if (roleOf(*widget()) == AccessibleRole::Command)
+            return {pressAction()};
+        return QAccessibleWidget::actionNames();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void doAction(const QString& action) override
+    {
+        auto* control = qobject_cast<PaintedControl*>(widget());
+        if (action != pressAction() || !control || roleOf(*control) != AccessibleRole::Command) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The tool's call returns first: the click may open a modal dialog,
+        // whose loop must not run inside the tool's request.
+        QTimer::singleShot(0, control, [control] {
+            if (isPressable(*control) && reachable(*control))
+                control->click();
+        });
+    }
+
+    // The counter's value: the whole number it shows.
+    QVariant currentValue() const override
+    {
+        const auto* label = qobject_cast<const Label*>(widget());
+        return label ? label->text().toInt() : 0;
+    }
+    void setCurrentValue(const QVariant&) override {}  // read only
+    QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QObject* announcementObject() const { return widget()->isWindow() ? Announcement::of(*widget()) : nullptr; }
+};
+
+QAccessibleInterface* accessibleControlFactory(const QString& className, QObject* object)
+{
+    if (auto* announcement = qobject_cast<Announcement*>(object))
+        return accessibleAnnouncement(*announcement);
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("QComboBox"))
+        return accessibleChooser(*static_cast<QComboBox*>(object));
+    if (qobject_cast<PaintedControl*>(widget) || qobject_cast<Bevel*>(widget) || qobject_cast<ModalWindow*>(widget)
+        || widget->property(kRole).isValid())
+        return new AccessibleControl(widget);
+    return nullptr;
+}
+
+void sendStateChange(QWidget& control, QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent event(&control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+void installAccessibleControls()
+{
+    // Factories installed later are asked first, so Qt's own comes after ours.
+    QAccessible::installFactory(accessibleControlFactory);
+}
+
+void setAccessibleRole(QWidget& control, AccessibleRole role)
+{
+    control.setProperty(kRole, static_cast<int>(role));
+}
+
+void setAccessiblePressable(QWidget& control, bool pressable)
+{
+    const bool before = isPressable(control);
+    control.setProperty(kPressable, pressable);
+    if (isPressable(control) != before && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        sendStateChange(control, changed);
+    }
+}
+
+void setAccessibleCaption(QWidget& caption, QWidget& field)
+{
+    caption.setProperty(kCaptionFor, QVariant::fromValue(QPointer<QWidget>(&field)));
+    field.setProperty(kCaption, QVariant::fromValue(QPointer<QWidget>(&caption)));
+}
+
+QWidget* accessibleCaptionOf(const QWidget& field)
+{
+    return linked(field, kCaption);
+}
+
+void accessibleTextChanged(QWidget& label)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (roleOf(label) == AccessibleRole::Counter) {
+        QAccessibleValueChangeEvent event(&label, qobject_cast<Label*>(&label)->text().toInt());
+        QAccessible::updateAccessibility(&event);
+    }
+    if (label.accessibleName().isEmpty()) {
+        QAccessibleEvent event(&label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+}  // namespace platform

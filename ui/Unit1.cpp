@@ -10,6 +10,8 @@
 
 #include "artwork/dropped_picture.h"
 #include "artwork/load_picture_set.h"
+#include "platform/accessible_controls.h"
+#include "platform/announcement.h"
 #include "platform/bevel.h"
 #include "platform/close_query.h"
 #include "platform/component_lookup.h"
@@ -27,6 +29,7 @@
 #include "ui/chooser.h"
 #include "ui/counter_text.h"
 #include "ui/palette.h"
+#include "ui/spoken_board.h"
 
 namespace {
 constexpr QSize kClientSize{494, 451};
@@ -43,6 +46,7 @@ QRect cellRect(int cell)
 
 TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(parent), random_(random)
 {
+    platform::setAccessibleRole(*this, platform::AccessibleRole::Window);  // before the title announces it
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, kClientSize, ui::kWindowColour,
@@ -61,6 +65,7 @@ TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(pare
     createTiles();
     createChooser();
     createDropTarget();
+    describeForAssistiveTools();
     Timer1 = new platform::Timer(this, QStringLiteral("Timer1"), kTickMs);
     connect(Timer1, &platform::Timer::ticked, this, platform::guarded([this] { Timer1Timer(); }));
     closeQuery_ = new platform::CloseQuery(*this, [this](bool& CanClose) { FormCloseQuery(CanClose); });
@@ -153,6 +158,17 @@ void TForm1::createDropTarget()
     ComboBox1->lineEdit()->setAcceptDrops(false);
 }
 
+// Names and roles only: nothing here changes a pixel or the focus.
+void TForm1::describeForAssistiveTools()
+{
+    for (platform::Label* command : {Label50, Label51})
+        platform::setAccessibleRole(*command, platform::AccessibleRole::Command);
+    platform::setAccessibleRole(*Label53, platform::AccessibleRole::Counter);
+    Label53->setAccessibleDescription(QStringLiteral("proteklo vreme u sekundama"));
+    platform::setAccessibleCaption(*Label52, *ComboBox1);
+    ui::nameBoard(*this, board_);
+}
+
 void TForm1::FormCreate()
 {
     setWindowIcon(QApplication::windowIcon());
@@ -172,6 +188,7 @@ void TForm1::Label50Click()
     Label51->setEnabled(true);
     board_ = puzzle::newGame(board_, random_);
     showBoard();
+    platform::announce(*this, ui::newGameAnnouncement(board_));
     Timer1->setEnabled(true);
 }
 
@@ -199,6 +216,7 @@ void TForm1::zor1Click(int tile)
         return;  // not beside the empty cell: nothing happens
     board_ = *next;
     showBoard();
+    platform::announce(*this, ui::moveAnnouncement(board_, tile));
     CheckCompleted();
 }
 
@@ -296,6 +314,7 @@ void TForm1::showBoard()
         image.move(t.Left, t.Top);  // repaints only where it was and where it is
         image.setTag(t.Tag);        // never read back by the game, as the cells' Tags
     }
+    ui::describeBoardChange(*this, shown_, board_);
     shown_ = board_;
 }
 

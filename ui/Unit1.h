@@ -73,6 +73,7 @@ private:
     void createTiles();
     void createChooser();
     void createDropTarget();
+    void describeForAssistiveTools();
     platform::Label* makeCell(const QString& name, const QRect& place);
     platform::Label* makeCommand(const QString& name, const QRect& place, const QString& text);
     platform::Label* makeCaption(const QString& name, const QRect& place, const QString& text);

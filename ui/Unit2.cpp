@@ -1,6 +1,7 @@
 // ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
 #include "ui/Unit2.h"
 
+#include "platform/accessible_controls.h"
 #include "platform/bevel.h"
 #include "platform/label.h"
 #include "platform/window.h"
@@ -8,6 +9,8 @@
 
 TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 {
+    // Read whole by a screen reader when it opens, as OK takes no focus.
+    platform::setAccessibleRole(*this, platform::AccessibleRole::Alert);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});
@@ -21,6 +24,7 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
     Label1->setAlignment(platform::Label::Alignment::Centre);
     Label1->setTransparent(true);
     Label1->setHandPointer(true);
+    platform::setAccessibleRole(*Label1, platform::AccessibleRole::Command);
     connect(Label1, &platform::Label::clicked, this, &TForm2::Label1Click);
 
     Label2 = new platform::Label(this, QStringLiteral("Label2"), {42, 24, 215, 24});
@@ -29,6 +33,7 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
     Label2->setFillColour(ui::kWindowColour);
     Label2->setAutoSize(true);
     Label2->setText(QStringLiteral("Slagalica kompletna !"));
+    setAccessibleDescription(Label2->text());
 }
 
 void TForm2::Label1Click()

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""tests/e2e/accessibility.py: the game read and played through AT-SPI alone, as a screen reader
+does: what every control says it is, a whole game by Press ("Nova Igra", moves, "Rešenje", OK), the
+events that follow the board and the counter, and the exit question's Yes."""
+
+import random
+import time
+
+import atspi
+import harness as h
+
+
+def neighbours(cell):
+    """The cells beside `cell`, from the layout's rectangles."""
+    x, y, _, _ = h.cell_rect(cell)
+    out = set()
+    for other in range(1, 50):
+        ox, oy, _, _ = h.cell_rect(other)
+        if sorted((abs(ox - x), abs(oy - y))) == [0, 60]:
+            out.add(other)
+    return out
+
+
+class Game:
+    """The main window as AT-SPI shows it."""
+
+    def __init__(self, a, app):
+        self.a = a
+        p = a.pyatspi
+        self.window = a.window(app, p.ROLE_FRAME, "Tesselka")
+        kids = a.children(self.window)
+        self.tiles = {n: a.one(self.window, p.ROLE_PUSH_BUTTON, "Pločica %d" % n) for n in range(1, 49)}
+        self.cells = {n: a.one(self.window, p.ROLE_LABEL, "Polje %d" % n) for n in range(1, 50)}
+        self.new_game = a.one(self.window, p.ROLE_PUSH_BUTTON, "Nova Igra")
+        self.solve = a.one(self.window, p.ROLE_PUSH_BUTTON, "Rešenje")
+        self.caption = a.one(self.window, p.ROLE_LABEL, "Slagalica:")
+        self.chooser = [k for k in kids if k.getRole() == p.ROLE_COMBO_BOX]
+        self.counter = [k for k in kids if k.getRole() == p.ROLE_LABEL and k.description == "proteklo vreme u sekundama"]
+        self.separators = [k for k in kids if k.getRole() == p.ROLE_SEPARATOR]
+        self.kids = kids
+
+    def placed(self):
+        """Where each tile says it stands: tile -> cell, from its description."""
+        out = {}
+        for n, tile in self.tiles.items():
+            words = tile.description.split(",")[0].split()
+            out[n] = int(words[-1]) if words[:2] == ["na", "polju"] else None
+        return out
+
+    def empty_cells(self):
+        return {n for n, cell in self.cells.items() if cell.description == "prazno"}
+
+    def pressable(self):
+        return {n for n, tile in self.tiles.items() if self.a.enabled(tile)}
+
+
+def check_start(s, a, g):
+    p = a.pyatspi
+    s.check(len(g.kids) == 49 + 48 + 2 + 4 + 1, "the main window has the 49 cells, 48 tiles, two frames, four "
+            "labels and the chooser as its children (%d children)" % len(g.kids))
+    s.check(len(g.separators) == 2 and not any(a.showing(x) for x in g.separators),
+            "the two frames around the commands are separators that are not reported as showing")
+    s.check(all(a.showing(c) and not a.actions(c) for c in g.cells.values()),
+            "the 49 cells are labels that show, named by their numbers, with no action")
+    s.check(g.empty_cells() == set(range(1, 50)), "before the first game every cell says it is empty")
+    s.check(all(a.actions(t) == ["Press"] and not a.showing(t) and not a.enabled(t) and t.description == ""
+                for t in g.tiles.values()),
+            "before the first game the 48 tiles are push buttons with Press that are not showing, not enabled "
+            "and stand nowhere")
+    s.check(a.actions(g.new_game) == ["Press"] and a.enabled(g.new_game), "'Nova Igra' is an enabled push "
+            "button with Press")
+    s.check(a.actions(g.solve) == ["Press"] and a.showing(g.solve) and not a.enabled(g.solve),
+            "'Rešenje' is a push button with Press, disabled until the first game, as it looks")
+    s.require(len(g.counter) == 1, "one label says it is the seconds counter")
+    counter = g.counter[0]
+    s.check(counter.name == "000" and a.value(counter) == 0, "the counter reads '000' with the value 0 "
+            "(got %r, %r)" % (counter.name, a.value(counter)))
+    s.require(len(g.chooser) == 1, "the chooser is a combo box")
+    labelled = [t for kind, t in a.relations(g.chooser[0]) if kind == p.RELATION_LABELLED_BY]
+    labels = [t for kind, t in a.relations(g.caption) if kind == p.RELATION_LABEL_FOR]
+    s.check([x.name for x in labelled] == ["Slagalica:"] and [x.getRole() for x in labels] == [p.ROLE_COMBO_BOX],
+            "the caption 'Slagalica:' is the label for the chooser, and the chooser is labelled by it "
+            "(labelled by %s, label for %s)" % ([x.name for x in labelled], [x.getRoleName() for x in labels]))
+    s.check(a.children(g.chooser[0])[0].getRole() == p.ROLE_LIST and a.actions(g.chooser[0])[:1] == ["ShowMenu"],
+            "the chooser keeps its list and its action to open it")
+
+
+def check_board(s, a, g, what):
+    """The tiles' descriptions place every tile on its own cell, the cells' say which one is empty,
+    and exactly the tiles beside it offer a Press. Returns (tile -> cell, empty cell)."""
+    placed = g.placed()
+    empty = g.empty_cells()
+    s.require(None not in placed.values() and len(set(placed.values())) == 48 and len(empty) == 1
+              and empty.isdisjoint(placed.values()),
+              "%s: the tiles stand on 48 different cells and the one other cell says it is empty "
+              "(placed %s, empty %s)" % (what, placed, empty))
+    (hole,) = empty
+    expected = {t for t, c in placed.items() if c in neighbours(hole)}
+    s.check(g.pressable() == expected, "%s: exactly the tiles beside the empty cell %d are enabled for Press "
+            "(enabled %s, beside it %s)" % (what, hole, sorted(g.pressable()), sorted(expected)))
+    homes = [t for t, c in placed.items() if (t == c) != g.tiles[t].description.endswith("na svom mestu")]
+    s.check(not homes, "%s: a tile says it is in its place exactly when it stands on its home cell %s" % (what, homes))
+    return placed, hole
+
+
+def events_since(a, start, kind, name=None):
+    return [e for e in a.events[start:] if e[0] == kind and (name is None or e[1] == name)]
+
+
+def scenario(s):
+    a = atspi.Accessibility(s)
+    a.start()
+    s.start_game(env=a.game_env())
+    a.listen("object:state-changed:enabled", "object:state-changed:showing",
+             "object:property-change:accessible-description", "object:property-change:accessible-value",
+             "object:property-change:accessible-name", "window:activate")
+    g = Game(a, a.application(s.app.pid))
+    check_start(s, a, g)
+    before = s.shot("start")
+
+    # A new game by Press: it is announced, the board is described, and the counter ticks.
+    mark = len(a.events)
+    a.press(g.new_game)
+    board = s.wait_shot(lambda shot: h.fresh_game_board(shot) and shot.region(h.BOARD) != before.region(h.BOARD),
+                        10, "the new game's board", label="new-game")
+    started = time.monotonic()
+    a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification" and e[3] == 1,
+                 5, "the new game's announcement")
+    notes = [e[1] for e in events_since(a, mark, "object:state-changed:showing") if e[2] == "notification"]
+    s.check(notes[-1:] == ["Nova igra, prazno je polje 49"], "the new game is announced (%s)" % notes)
+    s.check(a.enabled(g.solve) and events_since(a, mark, "object:state-changed:enabled", "Rešenje"),
+            "'Rešenje' is enabled by the new game, with a state-change event")
+    placed, hole = check_board(s, a, g, "new game")
+    s.check(hole == 49 and placed[1] == 1, "the new game leaves cell 49 empty with tile 1 on cell 1")
+    s.check(all(a.showing(t) for t in g.tiles.values()), "every tile shows once the game has begun")
+
+    # The counter's value and its events follow the ticks, one a second, as the screen does.
+    counter = g.counter[0]
+    picture = board.region(h.COUNTER_AREA)
+    for tick in (1, 2, 3):
+        event = a.wait_event(lambda e: e[0] == "object:property-change:accessible-value" and e[1] == str(tick), 3,
+                             "the counter's value event for %d" % tick)
+        seen = s.wait_shot(lambda shot: shot.region(h.COUNTER_AREA) != picture, 1.0, "the counter to change on screen",
+                           label="tick-%d" % tick)
+        picture = seen.region(h.COUNTER_AREA)
+        s.check(a.value(counter) == tick and counter.name == str(tick) and event[3] == 0,
+                "tick %d: the counter's value and name say %d (value %r, name %r)"
+                % (tick, tick, a.value(counter), counter.name))
+    elapsed = time.monotonic() - started
+    s.check(2.0 <= elapsed <= 4.5, "three ticks take about three seconds (%.1f s)" % elapsed)
+    values = [e[1] for e in events_since(a, mark, "object:property-change:accessible-value")]
+    s.check(values == ["1", "2", "3"], "one value event a tick, for the new values in turn (%s)" % values)
+
+    # Moves by Press. A tile that cannot move does nothing; one that can jumps into the empty cell,
+    # and the screen shows it where its description says.
+    rng = random.Random(17)
+    for move in range(6):
+        placed, hole = check_board(s, a, g, "move %d" % move)
+        stuck = rng.choice(sorted(set(placed) - g.pressable()))
+        tile = rng.choice(sorted(g.pressable()))
+        mark = len(a.events)
+        shot = s.shot("before-move-%d" % move)
+        a.press(g.tiles[stuck])
+        a.press(g.tiles[tile])
+        origin = placed[tile]
+        moved = s.wait_shot(lambda sh: h.is_empty(sh, origin) and h.is_covered(sh, hole), 5,
+                            "tile %d to move from cell %d to %d" % (tile, origin, hole), label="move-%d" % move)
+        s.check(h.cell(moved, hole) == h.cell(shot, origin), "move %d: the pressed tile's picture moved" % move)
+        a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification"
+                     and e[1].startswith("Pločica %d " % tile), 5, "the move's announcement")
+        after = g.placed()
+        s.check(after[stuck] == placed[stuck] and after[tile] == hole and
+                {t: c for t, c in after.items() if t != tile} == {t: c for t, c in placed.items() if t != tile},
+                "move %d: Press on tile %d moved nothing; Press on tile %d moved it alone, from cell %d to %d"
+                % (move, stuck, tile, origin, hole))
+        described = {e[1] for e in events_since(a, mark, "object:property-change:accessible-description")}
+        s.check(described == {"Pločica %d" % tile, "Polje %d" % origin, "Polje %d" % hole},
+                "move %d: description changes come from the moved tile and the two cells alone (%s)"
+                % (move, sorted(described)))
+        now = g.pressable()
+        toggled = {e[1] for e in events_since(a, mark, "object:state-changed:enabled")}
+        before_move = {t for t, c in placed.items() if c in neighbours(hole)}
+        s.check(toggled == {"Pločica %d" % t for t in now ^ before_move},
+                "move %d: state changes come from the tiles whose Press came or went (%s)" % (move, sorted(toggled)))
+    last, _ = check_board(s, a, g, "after the moves")
+    shuffled = s.shot("shuffled")
+
+    # "Rešenje": the completion dialog is an alert that says its message without taking the focus.
+    frozen = a.value(counter)
+    a.press(g.solve)
+    app = a.application(s.app.pid)
+    alert = a.window(app, a.pyatspi.ROLE_ALERT, "Tesselka")
+    dialog = h.open_dialog(s)
+    message = [k for k in a.children(alert) if k.getRole() == a.pyatspi.ROLE_LABEL]
+    ok = a.one(alert, a.pyatspi.ROLE_PUSH_BUTTON, "OK")
+    s.check([m.name for m in message] == ["Slagalica kompletna !"] and alert.description == "Slagalica kompletna !",
+            "the alert carries 'Slagalica kompletna !' (labels %s, description %r)"
+            % ([m.name for m in message], alert.description))
+    a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation")
+    focused = [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)]
+    s.check(not focused and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),
+            "nothing in the alert takes the focus: no key stands for OK (focused: %s)" % focused)
+    s.check(a.actions(ok) == ["Press"] and a.enabled(ok), "OK is a push button with Press")
+    # While it shows, the main window takes no Press, as it takes no click.
+    under = s.shot("under-dialog")
+    a.press(g.new_game)
+    a.press(g.tiles[1])
+    time.sleep(1.0)
+    s.check(s.shot("pressed-under-dialog").region(h.BOARD) == under.region(h.BOARD) and g.placed()[1] == 1,
+            "Press on 'Nova Igra' or a tile does nothing while the dialog shows")
+    s.check(a.value(counter) == frozen, "the counter stopped at %s" % frozen)
+    a.press(ok)
+    s.wait_window_gone("Tesselka", h.DIALOG_SIZE, 5)
+    solved = s.wait_shot(lambda sh: all(h.is_covered(sh, n) for n in range(1, 49)) and h.is_empty(sh, 49), 5,
+                         "the solved board", label="solved")
+    placed, hole = check_board(s, a, g, "after OK")
+    s.check(all(placed[t] == t for t in placed), "after 'Rešenje' every tile says it stands on its home cell")
+    # What the tiles said before, checked against the pictures: each tile's picture stood on the
+    # cell its description named.
+    shown = h.arrangement(shuffled, h.board_cells(solved))
+    wrong = [t for t, c in last.items() if shown[c] != t]
+    s.check(not wrong, "before 'Rešenje' each tile's picture stood on the cell that its description named "
+            "(wrong for tiles %s)" % wrong)
+
+    # The exit question is a stock box, answered by Press on its Yes.
+    h.ask_to_close(s)
+    question = a.window(app, a.pyatspi.ROLE_ALERT, "Confirm")
+    a.press(a.one(question, a.pyatspi.ROLE_PUSH_BUTTON, "Yes"))
+    h.expect_exit(s)
+
+
+if __name__ == "__main__":
+    h.run("accessibility", scenario, __doc__)

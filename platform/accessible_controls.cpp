@@ -100,6 +100,8 @@ public:
             state.invisible = true;
         if (role == AccessibleRole::Command && !isPressable(w))
             state.disabled = true;
+        if (role == AccessibleRole::Counter)
+            state.readOnly = true;
         // Controls parked beyond the client area are not on screen, as a
         // screen reader needs to know.
         if (!w.isWindow() && !w.parentWidget()->rect().intersects(w.geometry()))
@@ -176,7 +178,8 @@ public:
         const auto* label = qobject_cast<const Label*>(widget());
         return label ? label->text().toInt() : 0;
     }
-    void setCurrentValue(const QVariant&) override {}  // read only
+    // Read only: Qt offers every value an increase and a decrease, which change nothing here.
+    void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }

@@ -33,7 +33,9 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
     Label2->setFillColour(ui::kWindowColour);
     Label2->setAutoSize(true);
     Label2->setText(QStringLiteral("Slagalica kompletna !"));
-    setAccessibleDescription(Label2->text());
+    // Its title stays "Tesselka"; to a screen reader the alert is named by its message, which is then
+    // read once, not a second time as a label of its own.
+    setAccessibleName(Label2->text());
 }
 
 void TForm2::Label1Click()

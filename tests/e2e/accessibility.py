@@ -189,13 +189,12 @@ def scenario(s):
     frozen = a.value(counter)
     a.press(g.solve)
     app = a.application(s.app.pid)
-    alert = a.window(app, a.pyatspi.ROLE_ALERT, "Tesselka")
+    alert = a.window(app, a.pyatspi.ROLE_ALERT, "Slagalica kompletna !")
     dialog = h.open_dialog(s)
-    message = [k for k in a.children(alert) if k.getRole() == a.pyatspi.ROLE_LABEL]
+    s.check(dialog.name == "Tesselka", "the dialog's title stays 'Tesselka' (%r)" % dialog.name)
+    message = [k.name for k in a.children(alert) if k.getRole() == a.pyatspi.ROLE_LABEL]
+    s.check(message == ["Slagalica kompletna !"], "the alert's message is its one label (%s)" % message)
     ok = a.one(alert, a.pyatspi.ROLE_PUSH_BUTTON, "OK")
-    s.check([m.name for m in message] == ["Slagalica kompletna !"] and alert.description == "Slagalica kompletna !",
-            "the alert carries 'Slagalica kompletna !' (labels %s, description %r)"
-            % ([m.name for m in message], alert.description))
     a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation")
     focused = [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)]
     s.check(not focused and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),

@@ -89,6 +89,7 @@ expected_files() {
     echo share/icons/hicolor/scalable/apps/tesselka.svg
     echo "share/metainfo/$(appstream_id).metainfo.xml"
     echo share/man/man6/tesselka.6.gz
+    echo share/man/sr@latin/man6/tesselka.6.gz
     echo share/doc/tesselka/changelog.Debian.gz
     echo share/lintian/overrides/tesselka
     if [[ -f $source_dir/LICENSE || -f $source_dir/LICENSE.txt || -f $source_dir/LICENSE.md ||
@@ -138,6 +139,10 @@ StartupWMClass tesselka
 Terminal false
 EOF
   [[ -n $(desktop_value Comment "$entry") ]] || fail "the entry has no Comment"
+  # The game speaks Serbian in Latin script, and so does its menu entry beside the English.
+  for key in Name GenericName Comment Keywords; do
+    [[ -n $(desktop_value "$key\\[sr@latin\\]" "$entry") ]] || fail "the entry has no $key[sr@latin]"
+  done
   local categories
   categories=";$(desktop_value Categories "$entry")"
   for key in Game LogicGame; do
@@ -149,6 +154,11 @@ check_metainfo() {
   need appstreamcli
   local metainfo=$packaging/tesselka.metainfo.xml
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+
+  local element
+  for element in name summary p keyword; do
+    grep -q "<$element xml:lang=\"sr@latin\">" "$metainfo" || fail "the metainfo has no <$element> in sr@latin"
+  done
 
   local id
   id=$(appstream_id)
@@ -217,20 +227,22 @@ check_install_tree() {
   # The desktop entry, the metainfo and the icons, checked together as installed.
   appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
 
-  # The manual page formats without a warning (as lintian formats it), gives whatis its line
-  # and names the version being built.
-  local page=$prefix/share/man/man6/tesselka.6.gz warnings
-  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
-    fail "man cannot format $page"
-  if [[ -n $warnings ]]; then
-    echo "$warnings" >&2
-    fail "man warns about the manual page"
-  fi
-  [[ $(lexgrog "$page" 2>&1) == *': "tesselka - '?*'"' ]] ||
-    fail "the manual page has no NAME line for whatis: $(lexgrog "$page" 2>&1)"
-  [[ $(zgrep -m 1 '^\.TH ' "$page") == *" \"Tesselka $version\" "* ]] ||
-    fail "the manual page's title line does not name Tesselka $version"
+  # Each manual page, the English one and the Serbian (Latin script) one, formats without a
+  # warning (as lintian formats it), gives whatis its line and names the version being built.
+  local page warnings
+  for page in "$prefix/share/man/man6/tesselka.6.gz" "$prefix/share/man/sr@latin/man6/tesselka.6.gz"; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+               man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+      fail "man cannot format $page"
+    if [[ -n $warnings ]]; then
+      echo "$warnings" >&2
+      fail "man warns about $page"
+    fi
+    [[ $(lexgrog "$page" 2>&1) == *': "tesselka - '?*'"' ]] ||
+      fail "$page has no NAME line for whatis: $(lexgrog "$page" 2>&1)"
+    [[ $(zgrep -m 1 '^\.TH ' "$page") == *" \"Tesselka $version\" "* ]] ||
+      fail "the title line of $page does not name Tesselka $version"
+  done
 
   # The changelog is one dpkg reads, and its newest entry is this version.
   local changelog=$work/changelog.Debian

@@ -244,12 +244,12 @@ QWidget* accessibleCaptionOf(const QWidget& field)
     return linked(field, kCaption);
 }
 
-void accessibleTextChanged(QWidget& label)
+void accessibleTextChanged(Label& label)
 {
     if (!QAccessible::isActive())
         return;
     if (roleOf(label) == AccessibleRole::Counter) {
-        QAccessibleValueChangeEvent event(&label, qobject_cast<Label*>(&label)->text().toInt());
+        QAccessibleValueChangeEvent event(&label, label.text().toInt());
         QAccessible::updateAccessibility(&event);
     }
     if (label.accessibleName().isEmpty()) {

@@ -7,6 +7,8 @@ class QWidget;
 
 namespace platform {
 
+class Label;
+
 // Gives screen readers and other assistive tools (through AT-SPI on Linux, UI
 // Automation on Windows) an account of the game's painted labels, images and
 // bevels, its windows and its chooser, in place of the unnamed fillers that Qt
@@ -41,6 +43,6 @@ void setAccessibleCaption(QWidget& caption, QWidget& field);
 
 // Tells assistive tools that a label's text changed: a counter's value, or
 // the name of a label named by its text.
-void accessibleTextChanged(QWidget& label);
+void accessibleTextChanged(Label& label);
 
 }  // namespace platform

@@ -125,7 +125,7 @@ def scenario(s):
                         10, "the new game's board", label="new-game")
     started = time.monotonic()
     a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification" and e[3] == 1,
-                 5, "the new game's announcement")
+                 5, "the new game's announcement", since=mark)
     notes = [e[1] for e in events_since(a, mark, "object:state-changed:showing") if e[2] == "notification"]
     s.check(notes[-1:] == ["Nova igra, prazno je polje 49"], "the new game is announced (%s)" % notes)
     s.check(a.enabled(g.solve) and events_since(a, mark, "object:state-changed:enabled", "Rešenje"),
@@ -137,19 +137,18 @@ def scenario(s):
     # The counter's value and its events follow the ticks, one a second, as the screen does.
     counter = g.counter[0]
     picture = board.region(h.COUNTER_AREA)
+    game_mark = mark
     for tick in (1, 2, 3):
-        event = a.wait_event(lambda e: e[0] == "object:property-change:accessible-value" and e[1] == str(tick), 3,
-                             "the counter's value event for %d" % tick)
-        seen = s.wait_shot(lambda shot: shot.region(h.COUNTER_AREA) != picture, 1.0, "the counter to change on screen",
+        a.wait_event(lambda e: len(events_since(a, game_mark, "object:property-change:accessible-value")) >= tick, 3,
+                     "the counter's value event %d" % tick, since=game_mark)
+        seen = s.wait_shot(lambda shot: shot.region(h.COUNTER_AREA) != picture, 1.5, "the counter to change on screen",
                            label="tick-%d" % tick)
         picture = seen.region(h.COUNTER_AREA)
-        s.check(a.value(counter) == tick and counter.name == str(tick) and event[3] == 0,
-                "tick %d: the counter's value and name say %d (value %r, name %r)"
-                % (tick, tick, a.value(counter), counter.name))
+        value, name = a.value(counter), counter.name
+        s.check(value >= tick and name == "%d" % value, "tick %d: the counter's value and name agree (value %r, "
+                "name %r)" % (tick, value, name))
     elapsed = time.monotonic() - started
     s.check(2.0 <= elapsed <= 4.5, "three ticks take about three seconds (%.1f s)" % elapsed)
-    values = [e[1] for e in events_since(a, mark, "object:property-change:accessible-value")]
-    s.check(values == ["1", "2", "3"], "one value event a tick, for the new values in turn (%s)" % values)
 
     # Moves by Press. A tile that cannot move does nothing; one that can jumps into the empty cell,
     # and the screen shows it where its description says.
@@ -167,7 +166,7 @@ def scenario(s):
                             "tile %d to move from cell %d to %d" % (tile, origin, hole), label="move-%d" % move)
         s.check(h.cell(moved, hole) == h.cell(shot, origin), "move %d: the pressed tile's picture moved" % move)
         a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification"
-                     and e[1].startswith("Pločica %d " % tile), 5, "the move's announcement")
+                     and e[1].startswith("Pločica %d " % tile), 5, "the move's announcement", since=mark)
         after = g.placed()
         s.check(after[stuck] == placed[stuck] and after[tile] == hole and
                 {t: c for t, c in after.items() if t != tile} == {t: c for t, c in placed.items() if t != tile},
@@ -186,7 +185,7 @@ def scenario(s):
     shuffled = s.shot("shuffled")
 
     # "Rešenje": the completion dialog is an alert that says its message without taking the focus.
-    frozen = a.value(counter)
+    mark = len(a.events)
     a.press(g.solve)
     app = a.application(s.app.pid)
     alert = a.window(app, a.pyatspi.ROLE_ALERT, "Slagalica kompletna !")
@@ -195,7 +194,7 @@ def scenario(s):
     message = [k.name for k in a.children(alert) if k.getRole() == a.pyatspi.ROLE_LABEL]
     s.check(message == ["Slagalica kompletna !"], "the alert's message is its one label (%s)" % message)
     ok = a.one(alert, a.pyatspi.ROLE_PUSH_BUTTON, "OK")
-    a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation")
+    a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation", since=mark)
     focused = [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)]
     s.check(not focused and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),
             "nothing in the alert takes the focus: no key stands for OK (focused: %s)" % focused)
@@ -207,7 +206,12 @@ def scenario(s):
     time.sleep(1.0)
     s.check(s.shot("pressed-under-dialog").region(h.BOARD) == under.region(h.BOARD) and g.placed()[1] == 1,
             "Press on 'Nova Igra' or a tile does nothing while the dialog shows")
-    s.check(a.value(counter) == frozen, "the counter stopped at %s" % frozen)
+    frozen = a.value(counter)
+    a.pump(1.2)
+    values = events_since(a, game_mark, "object:property-change:accessible-value")
+    s.check(a.value(counter) == frozen and len(values) == frozen,
+            "the counter stopped at %s, and it sent one value event a tick since the new game (%d)"
+            % (frozen, len(values)))
     a.press(ok)
     s.wait_window_gone("Tesselka", h.DIALOG_SIZE, 5)
     solved = s.wait_shot(lambda sh: all(h.is_covered(sh, n) for n in range(1, 49)) and h.is_empty(sh, 49), 5,

@@ -205,11 +205,12 @@ class Accessibility:
             if not context.iteration(False):
                 time.sleep(0.01)
 
-    def wait_event(self, predicate, timeout, what):
-        """Pumps until an event (as stored in `events`) satisfies `predicate`; returns it."""
+    def wait_event(self, predicate, timeout, what, since=0):
+        """Pumps until an event (as stored in `events`) from index `since` on satisfies `predicate`;
+        returns it."""
         deadline = time.monotonic() + timeout
         while True:
-            for event in self.events:
+            for event in self.events[since:]:
                 if predicate(event):
                     return event
             if time.monotonic() >= deadline:

@@ -23,7 +23,6 @@ namespace {
 
 // Kept on the widgets themselves, so that they go with them.
 constexpr char kRole[] = "platformAccessibleRole";
-constexpr char kPressable[] = "platformAccessiblePressable";
 constexpr char kCaption[] = "platformAccessibleCaption";
 constexpr char kCaptionFor[] = "platformAccessibleCaptionFor";
 
@@ -41,10 +40,15 @@ AccessibleRole roleOf(const QWidget& widget)
     return widget.isWindow() ? AccessibleRole::Window : AccessibleRole::Text;
 }
 
+const AccessibleFacts* factsOf(const QWidget& control)
+{
+    return control.isWindow() ? nullptr : AccessibleFacts::of(*control.window());
+}
+
 bool isPressable(const QWidget& widget)
 {
-    const QVariant set = widget.property(kPressable);
-    return widget.isEnabled() && (!set.isValid() || set.toBool());
+    const AccessibleFacts* facts = factsOf(widget);
+    return widget.isEnabled() && (!facts || facts->pressable(widget));
 }
 
 QWidget* linked(const QWidget& widget, const char* property)
@@ -88,6 +92,12 @@ public:
             return label->text();
         if (kind == QAccessible::Value && label && roleOf(*widget()) == AccessibleRole::Counter)
             return label->text();
+        if (kind == QAccessible::Description) {
+            if (const AccessibleFacts* facts = factsOf(*widget())) {
+                if (std::optional<QString> description = facts->description(*widget()))
+                    return *description;
+            }
+        }
         return QAccessibleWidget::text(kind);
     }
 
@@ -222,15 +232,26 @@ void setAccessibleRole(QWidget& control, AccessibleRole role)
     control.setProperty(kRole, static_cast<int>(role));
 }
 
-void setAccessiblePressable(QWidget& control, bool pressable)
+AccessibleFacts::AccessibleFacts(QWidget& window) : QObject(&window)
 {
-    const bool before = isPressable(control);
-    control.setProperty(kPressable, pressable);
-    if (isPressable(control) != before && QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.disabled = true;
-        sendStateChange(control, changed);
-    }
+}
+
+const AccessibleFacts* AccessibleFacts::of(const QWidget& window)
+{
+    return window.findChild<const AccessibleFacts*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void accessibleDescriptionChanged(QWidget& control)
+{
+    QAccessibleEvent event(&control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void accessiblePressableChanged(QWidget& control)
+{
+    QAccessible::State changed;
+    changed.disabled = true;
+    sendStateChange(control, changed);
 }
 
 void setAccessibleCaption(QWidget& caption, QWidget& field)

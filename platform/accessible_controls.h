@@ -1,7 +1,9 @@
 // platform/accessible_controls.h: what assistive tools are told about the game's own controls and windows.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -31,10 +33,26 @@ enum class AccessibleRole {
 // events already ask for its interface.
 void setAccessibleRole(QWidget& control, AccessibleRole role);
 
-// A command that can be pressed now. A press that is not possible is reported
-// as a disabled control; a change sends a state-change event. Controls are
-// pressable unless told otherwise; a disabled widget never is.
-void setAccessiblePressable(QWidget& control, bool pressable);
+// What the controls of one window say about the game as it stands, asked each time an assistive
+// tool reads a control, so that nothing is kept up to date while no tool listens. A child object
+// of the window, where its controls find it.
+class AccessibleFacts : public QObject {
+    Q_OBJECT
+public:
+    explicit AccessibleFacts(QWidget& window);
+
+    // Where the control stands in the game; nothing leaves its own accessibleDescription.
+    [[nodiscard]] virtual std::optional<QString> description(const QWidget& control) const = 0;
+    // Whether a command's Press would do anything now; one that would not is reported as
+    // disabled. A disabled widget is never pressable.
+    [[nodiscard]] virtual bool pressable(const QWidget& control) const = 0;
+
+    [[nodiscard]] static const AccessibleFacts* of(const QWidget& window);
+};
+
+// Tells listening assistive tools that what the facts say of the control has changed.
+void accessibleDescriptionChanged(QWidget& control);
+void accessiblePressableChanged(QWidget& control);
 
 // `caption` names `field` on screen: the caption is reported as the label of
 // the field, and the field as labelled by the caption.

@@ -166,7 +166,7 @@ void TForm1::describeForAssistiveTools()
     platform::setAccessibleRole(*Label53, platform::AccessibleRole::Counter);
     Label53->setAccessibleDescription(QStringLiteral("proteklo vreme u sekundama"));
     platform::setAccessibleCaption(*Label52, *ComboBox1);
-    ui::nameBoard(*this, board_);
+    spokenBoard_ = new ui::SpokenBoard(*this, shown_);
 }
 
 void TForm1::FormCreate()
@@ -314,8 +314,9 @@ void TForm1::showBoard()
         image.move(t.Left, t.Top);  // repaints only where it was and where it is
         image.setTag(t.Tag);        // never read back by the game, as the cells' Tags
     }
-    ui::describeBoardChange(*this, shown_, board_);
+    const puzzle::Board before = shown_;
     shown_ = board_;
+    spokenBoard_->shown(before, shown_);
 }
 
 platform::Image& TForm1::tile(int number) const

@@ -12,6 +12,10 @@ class QDropEvent;
 class QMimeData;
 class TForm2;
 
+namespace ui {
+class SpokenBoard;
+}
+
 namespace platform {
 class Bevel;
 class CloseQuery;
@@ -97,4 +101,5 @@ private:
     platform::Label* Label53 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     platform::Timer* Timer1 = nullptr;
+    ui::SpokenBoard* spokenBoard_ = nullptr;  // what assistive tools read of the board; a child
 };

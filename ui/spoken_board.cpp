@@ -1,6 +1,7 @@
 // ui/spoken_board.cpp: what assistive tools are told about the board, in the game's own words.
 #include "ui/spoken_board.h"
 
+#include <QAccessible>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -20,10 +21,27 @@ bool canMove(const puzzle::Board& board, int tile)
     return puzzle::slide(board, tile).has_value();
 }
 
-void setDescription(QWidget& control, const QString& description)
+// The number of the tile or cell that the control is, 0 for none. Names are those of the
+// window's composed look-up: a prefix and a number without leading zeros, case ignored.
+int numberIn(const QWidget& control, QStringView prefix, int last)
 {
-    if (control.accessibleDescription() != description)
-        control.setAccessibleDescription(description);  // sends its change event
+    const QString name = control.objectName();
+    if (name.size() <= prefix.size() || !QStringView(name).startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    return ok && number >= 1 && number <= last && digits == QString::number(number) ? number : 0;
+}
+
+int tileNumber(const QWidget& control)
+{
+    return qobject_cast<const platform::Image*>(&control) ? numberIn(control, u"image", puzzle::kTileCount) : 0;
+}
+
+int cellNumber(const QWidget& control)
+{
+    return qobject_cast<const platform::Label*>(&control) ? numberIn(control, u"label", puzzle::kCellCount) : 0;
 }
 
 // Which cells a tile stands on; [0] is unused.
@@ -99,38 +117,51 @@ QString moveAnnouncement(const puzzle::Board& board, int tile)
         .arg(board.EmptyCell);
 }
 
-void nameBoard(QWidget& window, const puzzle::Board& board)
+SpokenBoard::SpokenBoard(QWidget& window, const puzzle::Board& shown)
+    : platform::AccessibleFacts(window), window_(window), shown_(shown)
 {
-    for (int tile = 1; tile <= puzzle::kTileCount; ++tile) {
-        platform::Image& image = tileOf(window, tile);
-        image.setAccessibleName(tileName(tile));
-        setDescription(image, tileDescription(board, tile));
-        platform::setAccessiblePressable(image, canMove(board, tile));
-    }
-    for (int cell = 1; cell <= puzzle::kCellCount; ++cell) {
-        platform::Label& label = cellOf(window, cell);
-        label.setAccessibleName(cellName(cell));
-        setDescription(label, cellDescription(board, cell));
-    }
+    for (int tile = 1; tile <= puzzle::kTileCount; ++tile)
+        tileOf(window_, tile).setAccessibleName(tileName(tile));
+    for (int cell = 1; cell <= puzzle::kCellCount; ++cell)
+        cellOf(window_, cell).setAccessibleName(cellName(cell));
 }
 
-void describeBoardChange(QWidget& window, const puzzle::Board& before, const puzzle::Board& after)
+std::optional<QString> SpokenBoard::description(const QWidget& control) const
 {
+    if (const int tile = tileNumber(control))
+        return tileDescription(shown_, tile);
+    if (const int cell = cellNumber(control))
+        return cellDescription(shown_, cell);
+    return std::nullopt;
+}
+
+bool SpokenBoard::pressable(const QWidget& control) const
+{
+    const int tile = tileNumber(control);
+    return tile == 0 || canMove(shown_, tile);
+}
+
+void SpokenBoard::shown(const puzzle::Board& before, const puzzle::Board& after)
+{
+    if (!QAccessible::isActive())
+        return;
     for (int tile = 1; tile <= puzzle::kTileCount; ++tile) {
         const bool moved = before.tile(tile) != after.tile(tile);
-        const bool movable = canMove(after, tile);
-        if (!moved && movable == canMove(before, tile))
+        const bool pressChanged = canMove(after, tile) != canMove(before, tile);
+        if (!moved && !pressChanged)
             continue;
-        platform::Image& image = tileOf(window, tile);
-        setDescription(image, tileDescription(after, tile));
-        platform::setAccessiblePressable(image, movable);
+        platform::Image& image = tileOf(window_, tile);
+        if (moved)
+            platform::accessibleDescriptionChanged(image);
+        if (pressChanged)
+            platform::accessiblePressableChanged(image);
     }
     const auto coveredBefore = coveredCells(before);
     const auto coveredAfter = coveredCells(after);
     for (int cell = 1; cell <= puzzle::kCellCount; ++cell) {
         const auto at = static_cast<std::size_t>(cell);
         if (coveredAfter.at(at) != coveredBefore.at(at))
-            setDescription(cellOf(window, cell), emptyCellDescription(coveredAfter.at(at)));
+            platform::accessibleDescriptionChanged(cellOf(window_, cell));
     }
 }
 

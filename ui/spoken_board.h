@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "platform/accessible_controls.h"
 #include "puzzle/board.h"
 
 class QWidget;
@@ -29,14 +31,26 @@ namespace ui {
 [[nodiscard]] QString newGameAnnouncement(const puzzle::Board& board);
 [[nodiscard]] QString moveAnnouncement(const puzzle::Board& board, int tile);
 
-// Names the tiles and cells of `window` (its children "image" and "label"
-// followed by a number) and describes them for `board`.
-void nameBoard(QWidget& window, const puzzle::Board& board);
+// The board as assistive tools read it on the window's tiles ("image" followed by a number) and
+// cells ("label" followed by 1 to 49): their names, set once, and their descriptions and Press,
+// read off the board that the window shows whenever a tool asks.
+class SpokenBoard final : public platform::AccessibleFacts {
+    Q_OBJECT
+public:
+    // `shown` is the board as the window shows it; it must outlive this object.
+    SpokenBoard(QWidget& window, const puzzle::Board& shown);
 
-// After the board went from `before` to `after`: new descriptions for the
-// tiles and cells whose description changed, and a Press offered exactly on
-// the tiles that can move now. Only the tiles and cells that change are
-// touched, so each sends its change events and nothing else does.
-void describeBoardChange(QWidget& window, const puzzle::Board& before, const puzzle::Board& after);
+    [[nodiscard]] std::optional<QString> description(const QWidget& control) const override;
+    [[nodiscard]] bool pressable(const QWidget& control) const override;
+
+    // Once the window shows `after` in place of `before`: tells listening tools about each tile
+    // and cell whose description or Press changed. With no tool listening it does nothing, so a
+    // move costs nothing more.
+    void shown(const puzzle::Board& before, const puzzle::Board& after);
+
+private:
+    QWidget& window_;
+    const puzzle::Board& shown_;
+};
 
 }  // namespace ui

@@ -81,8 +81,14 @@ def check_start(s, a, g):
     s.check([x.name for x in labelled] == ["Slagalica:"] and [x.getRole() for x in labels] == [p.ROLE_COMBO_BOX],
             "the caption 'Slagalica:' is the label for the chooser, and the chooser is labelled by it "
             "(labelled by %s, label for %s)" % ([x.name for x in labelled], [x.getRoleName() for x in labels]))
-    s.check(a.children(g.chooser[0])[0].getRole() == p.ROLE_LIST and a.actions(g.chooser[0])[:1] == ["ShowMenu"],
+    parts = a.children(g.chooser[0])
+    s.check(len(parts) == 2 and parts[0].getRole() == p.ROLE_LIST and a.actions(g.chooser[0])[:1] == ["ShowMenu"],
             "the chooser keeps its list and its action to open it")
+    field = parts[-1]
+    s.check(field.getRole() == p.ROLE_TEXT and field.queryText().getText(0, -1) == "Brojevi"
+            and a.has_state(g.chooser[0], p.STATE_EDITABLE),
+            "the chooser is editable, and its field a text field that reads 'Brojevi' (%s, %r)"
+            % (field.getRoleName(), field.queryText().getText(0, -1) if field.getRole() == p.ROLE_TEXT else None))
 
 
 def check_board(s, a, g, what):

@@ -16,7 +16,6 @@ packages=(
   qt6-wayland weston
   desktop-file-utils appstream dpkg-dev file python3 python3-xlib
   lintian man-db clang-format
-  at-spi2-core python3-pyatspi
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(

@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity xfwm4 dbus-daemon xdotool x11-utils imagemagick valgrind
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi orca
   qt6-wayland weston
   desktop-file-utils appstream dpkg-dev file python3 python3-xlib
   lintian man-db clang-format

@@ -465,7 +465,7 @@ void DroppedPictureTest::pathWithSpacesAndNonAsciiLettersWorks()
     const QUrl url(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     QVERIFY2(url.toString(QUrl::FullyEncoded).contains(QLatin1String("moje%20slike/%C4%90ur%C4%91evdan")),
              qPrintable(url.toString(QUrl::FullyEncoded)));
-    QCOMPARE(artwork::droppablePicturePath({url}), std::optional(path));
+    QCOMPARE(artwork::droppablePicturePath({url}), std::optional(platform::LocalPath(path)));
 }
 
 void DroppedPictureTest::dragIsAcceptedForOneLocalPicture_data()
@@ -502,10 +502,10 @@ void DroppedPictureTest::dragIsAcceptedForOneLocalPicture()
     QList<QUrl> list;
     for (QString url : urls)
         list.append(QUrl(url.replace(QLatin1Char('@'), folder)));
-    const std::optional<QString> path = artwork::droppablePicturePath(list);
+    const auto path = artwork::droppablePicturePath(list);
     QCOMPARE(path.has_value(), accepted);
     if (accepted)
-        QCOMPARE(*path, list.front().toLocalFile());
+        QCOMPARE(path->toString(), list.front().toLocalFile());
 }
 
 void DroppedPictureTest::dragLooksAtTheUrlsOfTheMimeData()
@@ -514,7 +514,7 @@ void DroppedPictureTest::dragLooksAtTheUrlsOfTheMimeData()
     const QString path = write(dir.filePath(QStringLiteral("slika.png")), "x");
     QMimeData urls;
     urls.setUrls({QUrl::fromLocalFile(path)});
-    QCOMPARE(artwork::droppablePicturePath(urls), std::optional(path));
+    QCOMPARE(artwork::droppablePicturePath(urls), std::optional(platform::LocalPath(path)));
     QMimeData text;  // a path dragged as text is no file
     text.setText(path);
     QCOMPARE(artwork::droppablePicturePath(text), std::nullopt);

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QSize>
 #include <QtEndian>
+#include <array>
 
 namespace test_support {
 
@@ -24,15 +25,22 @@ inline QByteArray encoded(const QImage& image, const char* format, int quality =
     return bytes;
 }
 
-// The CRC of PNG chunks (ISO 3309), bit by bit: fast enough for a few hundred bytes.
+// The CRC of PNG chunks (ISO 3309), a byte at a time: fast enough for chunks of megabytes.
 inline quint32 pngCrc(const QByteArray& bytes)
 {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+            entries[n] = c;
+        }
+        return entries;
+    }();
     quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

@@ -24,11 +24,12 @@ struct DroppedPictureReader::Job {
     std::atomic<bool> stop = false;
 };
 
-DroppedPictureReader::DroppedPictureReader(QObject* parent) : QObject(parent)
+DroppedPictureReader::DroppedPictureReader(QObject* parent, std::chrono::milliseconds limit)
+    : QObject(parent), limit_(limit)
 {
-    limit_.setSingleShot(true);
-    limit_.setInterval(kDropTimeLimit);
-    connect(&limit_, &QTimer::timeout, this, &DroppedPictureReader::timeUp);
+    timer_.setSingleShot(true);
+    timer_.setInterval(limit);
+    connect(&timer_, &QTimer::timeout, this, &DroppedPictureReader::timeUp);
 }
 
 DroppedPictureReader::~DroppedPictureReader()
@@ -50,7 +51,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     auto job = std::make_shared<Job>();
     job->receiver = this;
     const QSize target = boardPictureSize(devicePixelRatio);
-    const auto deadline = std::chrono::steady_clock::now() + kDropTimeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + limit_;
     // Started before it is kept, so that a thread that cannot start leaves
     // the reader as it was.
     std::thread([job, path, target, deadline] {
@@ -76,7 +77,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     answered_ = false;
     fileName_ = path.fileName();
     ratio_ = devicePixelRatio;
-    limit_.start();
+    timer_.start();
     return true;
 }
 
@@ -122,7 +123,7 @@ void DroppedPictureReader::timeUp()
 
 void DroppedPictureReader::letGo()
 {
-    limit_.stop();
+    timer_.stop();
     job_.reset();
 }
 

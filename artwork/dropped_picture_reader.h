@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "artwork/dropped_picture.h"
@@ -12,16 +13,16 @@ namespace artwork {
 
 // Reads one dropped file at a time with readBoardPicture, on a plain thread of
 // its own (one that needs no event loop and no file descriptor), and cuts the
-// pieces on this object's thread. A read not done within kDropTimeLimit is
-// answered "slika je prevelika" then, and its picture, should it come later,
-// is thrown away. While a read runs, also one answered that way, no other
+// pieces on this object's thread. A read not done within its time limit
+// (kDropTimeLimit unless given) is answered "slika je prevelika" then, and its
+// picture, should it come later, is thrown away. While a read runs, also one answered that way, no other
 // starts. Destroying the reader while a picture is being decoded waits for the
 // decoding's end (within the limits of picture_screening.h, about a second);
 // a read still waiting on its file is left to end by itself.
 class DroppedPictureReader final : public QObject {
     Q_OBJECT
 public:
-    explicit DroppedPictureReader(QObject* parent = nullptr);
+    explicit DroppedPictureReader(QObject* parent = nullptr, std::chrono::milliseconds limit = kDropTimeLimit);
     ~DroppedPictureReader() override;
 
     [[nodiscard]] bool busy() const { return job_ != nullptr; }
@@ -45,7 +46,8 @@ private:
     bool answered_ = false;
     QString fileName_;
     qreal ratio_ = 1;
-    QTimer limit_;
+    std::chrono::milliseconds limit_;
+    QTimer timer_;
 };
 
 }  // namespace artwork

@@ -35,6 +35,25 @@ inline QByteArray pngWithText(const QImage& picture, const char* type, int count
     return png.left(afterHeader) + chunks + png.mid(afterHeader);
 }
 
+// A PNG of `size` in one colour, RGB or RGBA at 8 or 16 bits a sample, made here and not by
+// Qt's writer, so that making it starts none of Qt's threads.
+inline QByteArray plainPng(QSize size, bool alpha, int bitDepth)
+{
+    const int samples = alpha ? 4 : 3, sampleBytes = bitDepth / 8;
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(alpha ? 6 : 2);
+    QByteArray pixel;
+    for (int sample = 0; sample < samples; ++sample)
+        pixel += QByteArray(sampleBytes, char(sample == 3 ? 0x80 : 0x40 * (sample + 1)));
+    const QByteArray row = '\0' + pixel.repeated(size.width());  // filter 0, then the pixels
+    const QByteArray rows = qCompress(row.repeated(size.height()), 9).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
+           + pngChunk("IEND", {});
+}
+
 // Where each marker segment of a JPEG starts, with its code; a scan's entropy-coded data
 // belongs to its SOS segment.
 inline QList<std::pair<qsizetype, quint8>> jpegSegments(const QByteArray& jpeg)

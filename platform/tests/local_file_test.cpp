@@ -15,16 +15,15 @@
 #include <thread>
 
 #ifdef Q_OS_LINUX
-#include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
 #include "platform/bounded_file_read.h"
 #include "platform/local_path.h"
+#include "tests/support/as_player.h"
 
 using platform::FileReadFailure;
 using platform::LocalPath;
@@ -89,25 +88,6 @@ TEST(LocalPath, FromTheFileUrlsOfThisMachineOnly)
 
 #ifdef Q_OS_LINUX
 
-// Runs `work` on a thread that lacks the powers that let root read any file and enter any
-// folder, as a player's program does; elsewhere than as root it changes nothing.
-template <typename Work>
-auto asPlayer(Work work)
-{
-    std::optional<decltype(work())> result;
-    std::thread([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        if (syscall(SYS_capget, &header, data) == 0) {
-            for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                data[power / 32].effective &= ~(1u << (power % 32));
-            syscall(SYS_capset, &header, data);  // this thread's own, and only its own
-        }
-        result = work();
-    }).join();
-    return *result;
-}
-
 // The read, or the end of the test when it does not answer within a few seconds: a read
 // that waits must fail the test, not hang it.
 platform::FileContents readAnswering(const QString& path, qint64 maxBytes, bool player,
@@ -119,7 +99,7 @@ platform::FileContents readAnswering(const QString& path, qint64 maxBytes, bool 
         const auto read = [&] {
             return platform::readBoundedFile(LocalPath(path), maxBytes, std::chrono::steady_clock::now() + 10s);
         };
-        done->set_value(player ? asPlayer(read) : read());
+        done->set_value(player ? test_support::asPlayer(read) : read());
     }).detach();
     if (answer.wait_for(allowed) != std::future_status::ready) {
         ADD_FAILURE() << "reading " << path.toStdString() << " did not answer within its time";

@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTimer>
 
 #include "artwork/dropped_picture.h"
 #include "artwork/dropped_picture_reader.h"
@@ -248,10 +247,7 @@ void TForm1::FormDragOver(const QMimeData& Source, bool& Accept)
 
 void TForm1::FormDragDrop(const platform::LocalPath& FileName)
 {
-    // Run after the drop has been answered, so something modal may have
-    // opened since.
-    if (!QApplication::activeModalWidget())
-        pictureReader_->start(FileName, devicePixelRatioF());
+    pictureReader_->start(FileName, devicePixelRatioF());
 }
 
 void TForm1::FormDroppedPictureRead(const artwork::DroppedPicture& Dropped)
@@ -300,12 +296,11 @@ void TForm1::dropEvent(QDropEvent* event)
 {
     if (!takesDrag(*event))
         return;
-    // The reading starts once the drop is over, and goes on away from the
-    // window: a box opened inside the drop would keep the file manager
-    // waiting for its end.
-    QTimer::singleShot(0, this, platform::guarded([this, path = *artwork::droppablePicturePath(*event->mimeData())] {
-                           FormDragDrop(path);
-                       }));
+    // Only started here: the file is read away from the window, and any
+    // refusal is shown once the drop is long over (a box opened inside the
+    // drop would keep the file manager waiting for its end). Other drags are
+    // refused from now on until the reading is done.
+    platform::runHandler([&] { FormDragDrop(*artwork::droppablePicturePath(*event->mimeData())); });
 }
 
 void TForm1::Timer1Timer()

@@ -65,8 +65,11 @@ public:
         // Rows of whole bytes are cut to the part before they are converted.
         const int depth = picture_.depth();
         const int skip = depth >= 8 ? part_.x() : 0;
-        const QImage one(picture_.constScanLine(y) + qsizetype(skip) * depth / 8, picture_.width() - skip, 1,
-                         picture_.bytesPerLine(), picture_.format());
+        // One row is all the view holds: no more bytes than its own (the last row's
+        // stride may end before the picture's).
+        const int width = picture_.width() - skip;
+        const QImage one(picture_.constScanLine(y) + qsizetype(skip) * depth / 8, width, 1,
+                         (qsizetype(width) * depth + 7) / 8, picture_.format());
         QImage view = one;
         if (picture_.colorCount() > 0)
             view.setColorTable(picture_.colorTable());

@@ -53,8 +53,9 @@ std::optional<PngHeader> keepPictureChunks(QByteArray& png)
         if (size - from < kFraming)
             break;  // cut short: the tail goes as it is
         const quint32 length = qFromBigEndian<quint32>(bytes + from);
+        // libpng sets aside as much as a chunk claims before it reads it.
         if (length > kMaxLength || qint64(length) > size - from - kFraming)
-            break;
+            return std::nullopt;
         const char* type = bytes + from + 4;
         const qsizetype whole = kFraming + length;
         const bool end = std::memcmp(type, "IEND", 4) == 0;

@@ -20,9 +20,11 @@ struct PngHeader {
 // pHYs), and anything after the end chunk. Critical chunks stay, known or not,
 // so that a decoder refuses what it cannot draw. The chunks are walked by
 // their lengths only (their CRCs are the decoder's to check), in place and in
-// one pass. A file cut short keeps its cut tail, so that it is still found
-// damaged. Gives the header's size and depth, or nothing when the file does
-// not begin with a sound header chunk.
+// one pass. Gives the header's size and depth; nothing when the file does not
+// begin with a sound header chunk, or when a chunk claims more bytes than the
+// file holds after it (a file cut short, or one whose claim libpng would set
+// memory aside for, gigabytes for a few bytes). A tail too short to be a chunk
+// stays, for the decoder to judge.
 [[nodiscard]] std::optional<PngHeader> keepPictureChunks(QByteArray& png);
 
 }  // namespace artwork

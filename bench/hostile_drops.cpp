@@ -158,6 +158,8 @@ QList<Row> writeRows(const QDir& dir)
         pngWithText(picture, "zTXt", 1000, 1 << 20));
     add(QStringLiteral("PNG, 300 tEXt chunks of 1 MB"), QStringLiteral("text.png"),
         pngWithText(picture, "tEXt", 300, 1 << 20));
+    add(QStringLiteral("PNG whose text chunk claims 1.5 GB"), QStringLiteral("claim.png"),
+        pngClaimingChunk(1500000000));
     add(QStringLiteral("JPEG 5792 x 5792, progressive, 1000 refinement scans"), QStringLiteral("scans.jpg"),
         jpegWithRepeatedScans({5792, 5792}, 1000));
     add(QStringLiteral("JPEG, 1000 comments of 64 kB"), QStringLiteral("comments.jpg"),

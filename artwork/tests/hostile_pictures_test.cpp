@@ -105,6 +105,8 @@ void HostilePicturesTest::eachCostsAtMostItsShare_data()
     row("PNG, 100 compressed iTXt chunks of 1 MB (100 kB)", "tekst.png",
         pngWithText(picture(), "iTXt", 100, 1 << 20), played, 0.5, 16);
     row("PNG, 16 tEXt chunks of 1 MB", "tekst.png", pngWithText(picture(), "tEXt", 16, 1 << 20), played, 0.5, 48);
+    row("PNG whose text chunk claims 1.5 GB (1 kB)", "tekst.png", pngClaimingChunk(1500000000),
+        DropRefusal::Damaged, 0.1, 8);
     row("JPEG, 200 comments of 60 kB", "komentari.jpg", jpegWithComments(jpeg, 200, 60000), played, 0.5, 40);
     row("progressive JPEG of 2048 x 2048 in 3000 scans (15 kB)", "skenovi.jpg",
         jpegWithRepeatedScans({2048, 2048}, 3000), DropRefusal::TooLarge, 0.2, 16);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSize>
 #include <QtEndian>
+#include <cstring>
 #include <utility>
 
 #include "tests/support/picture_files.h"
@@ -52,6 +53,16 @@ inline QByteArray plainPng(QSize size, bool alpha, int bitDepth)
     const QByteArray rows = qCompress(row.repeated(size.height()), 9).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
            + pngChunk("IEND", {});
+}
+
+// A PNG whose first chunk after the header claims `length` bytes and holds a thousand: a
+// reader that sets aside what a chunk claims before reading it sets aside that much.
+inline QByteArray pngClaimingChunk(quint32 length)
+{
+    QByteArray chunk(8, '\0');
+    qToBigEndian(length, chunk.data());
+    std::memcpy(chunk.data() + 4, "zTXt", 4);
+    return pngClaiming({480, 360}).left(8 + 25) + chunk + QByteArray(1000, 'a');
 }
 
 // Where each marker segment of a JPEG starts, with its code; a scan's entropy-coded data

@@ -7,8 +7,9 @@
 // it makes N files (3000) by mutations a fuzzer would make: bits flipped, bytes set to edge
 // values, sizes in the headers raised, spans cut out, repeated or inserted, the file cut short,
 // two files spliced. Each is read as a dropped file's bytes are (screened, decoded, scaled), at
-// the ratios 1 and 2 in turn. Prints what became of them, the slowest file and its time; ends
-// with 1 when a file took longer than the time limit. A crash ends the run (the sanitizers'
+// the ratios 1 and 2 in turn. Prints what became of them, the slowest file and its time, and
+// the file that cost the most memory; ends with 1 when a file took longer than the time
+// limit or more memory than the limits allow (on Linux, where the peak is read). A crash ends the run (the sanitizers'
 // build reports where). Deterministic for a given seed. libpng writes its own complaints to
 // standard error; the others are counted.
 #include <QCoreApplication>
@@ -23,11 +24,16 @@
 #include <vector>
 
 #include "artwork/dropped_picture.h"
+#include "artwork/picture_screening.h"
 #include "tests/support/hostile_pictures.h"
 
 namespace {
 
 using namespace test_support;
+
+// What a file may cost at most: read whole, decoded within the screening's limit, and the
+// board's picture made of it.
+constexpr double kMostMiB = double((artwork::kMaxDroppedFileBytes + artwork::kMaxDecodingBytes) >> 20) + 64;
 
 QImage seedPicture(QSize size, QImage::Format format)
 {
@@ -142,6 +148,37 @@ private:
 
 int gDecoderMessages = 0;
 
+#ifdef Q_OS_LINUX
+qint64 statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak of resident memory again from what is resident now; gives that.
+qint64 resetPeakKiB()
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return statusKiB("VmRSS:");
+}
+#else
+qint64 statusKiB(const char*)
+{
+    return 0;
+}
+qint64 resetPeakKiB()
+{
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Each broken file makes a decoder complain; the complaints are counted, not printed.
@@ -165,15 +202,22 @@ int main(int argc, char** argv)
     double slowest = 0, total = 0;
     QString slowestWhat;
     QByteArray slowestBytes;
+    double mostMiB = 0;
+    QString mostWhat;
     QElapsedTimer clock;
     for (int n = 0; n < files; ++n) {
         const auto& [kind, bytes] = kinds[size_t(n) % kinds.size()];
         const QByteArray mutated = mutator.mutate(bytes, kinds[size_t(n * 7 + 3) % kinds.size()].second);
         const qreal ratio = n % 2 ? 2 : 1;
+        const qint64 resident = resetPeakKiB();
         clock.start();
         const artwork::BoardPicture board =
             artwork::boardPictureOf({mutated, std::nullopt}, artwork::boardPictureSize(ratio));
         const double seconds = clock.nsecsElapsed() / 1e9;
+        if (const double mib = (statusKiB("VmHWM:") - resident) / 1024.0; mib > mostMiB) {
+            mostMiB = mib;
+            mostWhat = QStringLiteral("file %1, a mutated %2 of %3 bytes").arg(n).arg(kind).arg(mutated.size());
+        }
         total += seconds;
         ++outcomes[board.refusal ? artwork::refusalText(*board.refusal) : QStringLiteral("played")];
         if (seconds > slowest) {
@@ -188,10 +232,12 @@ int main(int argc, char** argv)
     for (const auto& [outcome, count] : outcomes)
         std::printf("  %5d %s\n", count, qPrintable(outcome));
     std::printf("the slowest: %.3f s (%s); the limit: %.1f s\n", slowest, qPrintable(slowestWhat), limit);
+    std::printf("the most memory: %.1f MiB at the peak (%s); the limit: %.0f MiB\n", mostMiB, qPrintable(mostWhat),
+                kMostMiB);
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep-slowest")); at > 0) {
         QFile kept(arguments.value(at + 1));
         if (!kept.open(QIODevice::WriteOnly) || kept.write(slowestBytes) != slowestBytes.size())
             return 2;
     }
-    return slowest <= limit ? 0 : 1;
+    return slowest <= limit && mostMiB <= kMostMiB ? 0 : 1;
 }

@@ -5,8 +5,6 @@
 #include <QColorTransform>
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <utility>
 #include <vector>
 
 namespace artwork {
@@ -91,32 +89,36 @@ private:
 // Premultiplied red, green and blue (0 to 255 x 255) and alpha (0 to 255).
 using Row = std::vector<float>;
 
-Row scaledAcross(const QRgb* source, const std::vector<Taps>& taps)
+// The row scaled across to the taps' width, into `row`. Each source pixel is made
+// premultiplied floats once, in `pixels`, before the taps weigh them.
+void scaleAcross(const QRgb* source, int width, const std::vector<Taps>& taps, Row& pixels, Row& row)
 {
-    Row row(taps.size() * 4, 0.f);
+    pixels.resize(size_t(width) * 4);
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = source[x];
+        const float alpha = float(qAlpha(pixel));
+        pixels[4 * size_t(x)] = alpha * float(qRed(pixel));
+        pixels[4 * size_t(x) + 1] = alpha * float(qGreen(pixel));
+        pixels[4 * size_t(x) + 2] = alpha * float(qBlue(pixel));
+        pixels[4 * size_t(x) + 3] = alpha;
+    }
+    row.resize(taps.size() * 4);
     for (size_t x = 0; x < taps.size(); ++x) {
         const Taps& tap = taps[x];
-        float r = 0, g = 0, b = 0, a = 0;
-        for (size_t k = 0; k < tap.weights.size(); ++k) {
-            const QRgb pixel = source[size_t(tap.first) + k];
-            const float weight = tap.weights[k], alpha = float(qAlpha(pixel));
-            r += weight * alpha * float(qRed(pixel));
-            g += weight * alpha * float(qGreen(pixel));
-            b += weight * alpha * float(qBlue(pixel));
-            a += weight * alpha;
-        }
-        row[4 * x] = r;
-        row[4 * x + 1] = g;
-        row[4 * x + 2] = b;
-        row[4 * x + 3] = a;
+        const float* from = pixels.data() + 4 * size_t(tap.first);
+        float sum[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < tap.weights.size(); ++k, from += 4)
+            for (int channel = 0; channel < 4; ++channel)
+                sum[channel] += tap.weights[k] * from[channel];
+        std::copy(sum, sum + 4, row.begin() + std::ptrdiff_t(4 * x));
     }
-    return row;
 }
 
 // On white: what is not covered shows white.
 int onWhite(float premultiplied, float alpha)
 {
-    return std::clamp(int(std::lround(premultiplied / 255 + (255 - alpha))), 0, 255);
+    const float value = premultiplied / 255 + (255 - alpha);
+    return value <= 0 ? 0 : value >= 255 ? 255 : int(value + 0.5f);
 }
 
 }  // namespace
@@ -143,18 +145,25 @@ QImage coveringPicture(const QImage& picture, QSize target)
     QImage covering(target, QImage::Format_RGB32);
     if (covering.isNull())
         return {};
-    std::deque<std::pair<int, Row>> rows;  // the source rows scaled across that the next target rows use
-    Row sum(size_t(target.width()) * 4);
+    // The source rows scaled across that the next target row uses: consecutive, so each
+    // has a slot of its own in a ring as long as the longest run of them.
+    size_t longest = 1;
+    for (const Taps& tap : down)
+        longest = std::max(longest, tap.weights.size());
+    std::vector<Row> ring(longest);
+    std::vector<int> inSlot(longest, -1);
+    Row sum(size_t(target.width()) * 4), pixels;
     for (int y = 0; y < target.height(); ++y) {
         const Taps& tap = down[size_t(y)];
-        while (!rows.empty() && rows.front().first < tap.first)
-            rows.pop_front();
         std::fill(sum.begin(), sum.end(), 0.f);
         for (size_t k = 0; k < tap.weights.size(); ++k) {
             const int row = tap.first + int(k);
-            if (rows.empty() || rows.back().first < row)
-                rows.emplace_back(row, scaledAcross(source.row(part.y() + row), across));
-            const Row& scaled = rows[size_t(row - rows.front().first)].second;
+            const size_t slot = size_t(row) % longest;
+            if (inSlot[slot] != row) {
+                scaleAcross(source.row(part.y() + row), part.width(), across, pixels, ring[slot]);
+                inSlot[slot] = row;
+            }
+            const Row& scaled = ring[slot];
             for (size_t i = 0; i < sum.size(); ++i)
                 sum[i] += tap.weights[k] * scaled[i];
         }

@@ -80,6 +80,13 @@ std::optional<JpegFrame> keepPictureMarkers(QByteArray& jpeg)
         return std::nullopt;
     char* bytes = jpeg.data();
     const auto byte = [bytes](qsizetype at) { return quint8(bytes[at]); };
+    // Where the next 0xFF lies from `at` on, or the end.
+    const auto nextFF = [bytes, size](qsizetype at) {
+        if (at >= size)
+            return size;
+        const void* found = std::memchr(bytes + at, 0xFF, size_t(size - at));
+        return found ? qsizetype(static_cast<const char*>(found) - bytes) : size;
+    };
     qsizetype to = 2;
     const auto keep = [&](qsizetype from, qsizetype end) {
         if (to != from)
@@ -93,9 +100,7 @@ std::optional<JpegFrame> keepPictureMarkers(QByteArray& jpeg)
     while (from < size) {
         // As libjpeg finds the next marker: whatever is not 0xFF is skipped,
         // then fill bytes of 0xFF; 0xFF 0x00 outside a scan is skipped too.
-        qsizetype at = from;
-        while (at < size && byte(at) != 0xFF)
-            ++at;
+        qsizetype at = nextFF(from);
         while (at + 1 < size && byte(at + 1) == 0xFF)
             ++at;
         if (at + 1 >= size) {
@@ -140,10 +145,9 @@ std::optional<JpegFrame> keepPictureMarkers(QByteArray& jpeg)
             ++frame->scans;
             // The scan's entropy-coded data runs to the next marker that is
             // neither a stuffed 0x00 nor a restart marker.
-            qsizetype scanEnd = end;
-            while (scanEnd + 1 < size
-                   && !(byte(scanEnd) == 0xFF && byte(scanEnd + 1) != 0 && (byte(scanEnd + 1) & 0xF8) != 0xD0))
-                ++scanEnd;
+            qsizetype scanEnd = nextFF(end);
+            while (scanEnd + 1 < size && (byte(scanEnd + 1) == 0 || (byte(scanEnd + 1) & 0xF8) == 0xD0))
+                scanEnd = nextFF(scanEnd + 2);
             if (scanEnd + 1 >= size)
                 scanEnd = size;
             keep(at, scanEnd);

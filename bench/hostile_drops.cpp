@@ -2,6 +2,7 @@
 // full size: time, peak and resident memory, the text a piece carries, and the answer.
 //
 //   tesselka_hostile_drops_bench [--only TEXT] [--timeout SECONDS]
+//   tesselka_hostile_drops_bench --write FOLDER
 //
 // Writes each file into a folder of its own (PNGs whose text chunks inflate to
 // gigabytes, a progressive JPEG of 1000 refinement scans, a JPEG before an 8 GB
@@ -12,7 +13,9 @@
 // answered after the timeout (120 s) is killed and counted as such. Prints a
 // Markdown table. Runs headless on Qt's offscreen platform unless the caller
 // chose one; where the SVG plugin is installed (or given by QT_PLUGIN_PATH),
-// the SVG row shows what it costs.
+// the SVG row shows what it costs. --write only writes the files into FOLDER
+// and prints what each is and its URL (the megabyte's URL cut to 4 kB), for
+// dropping them on the game itself.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -231,6 +234,13 @@ int main(int argc, char** argv)
     const qsizetype timeoutAt = arguments.indexOf(QStringLiteral("--timeout"));
     const int timeout = timeoutAt > 0 ? arguments.value(timeoutAt + 1).toInt() : 120;
 
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--write")); at > 0) {
+        // The files alone, for a tool of another kind to drop: "what<TAB>URL" a line.
+        QDir().mkpath(arguments.value(at + 1));
+        for (const Row& row : writeRows(QDir(arguments.value(at + 1))))
+            std::printf("%s\t%s\n", qPrintable(row.what), qPrintable(row.url.left(4096)));
+        return 0;
+    }
     QTemporaryDir dir;
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
     const QList<Row> rows = writeRows(QDir(dir.path()));

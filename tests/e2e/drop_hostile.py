@@ -82,10 +82,14 @@ def scenario(s):
 
     s.wait_until(answered_by_game_or_box, 15, "the large picture's game, or a box at the time limit")
     if outcome == ["box"]:
-        # A slow build (the sanitizers') may decode past the limit: it is then answered so.
+        # A slow build (the sanitizers') may decode past the limit: it is then answered so, and
+        # other drags are refused until the decoding is over.
         s.note("the large picture outlasted the time limit in this build: answered with a box")
         s.key("Return")
         s.wait_until(lambda: not dp.other_windows(s), 5, "the box to close")
+        probe = [xdnd.file_uri(small)]
+        s.wait_until(lambda: xdnd.drag_and_drop(s.display, s.main.wid, dp.DROP_POINT, probe, drop=False).accepted,
+                     30, "drags to be taken again once the large picture's decoding is over", interval=0.2)
     else:
         s.kept.append(s.shot("large-played"))
     s.check(s.app.poll() is None, "the game still runs after a large picture under 16 descriptors")

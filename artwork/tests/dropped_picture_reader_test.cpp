@@ -40,7 +40,7 @@ private slots:
 
     void answersOnItsThreadOneAtATime()
     {
-        DroppedPictureReader reader;
+        DroppedPictureReader reader(nullptr, std::chrono::minutes(1));  // a sanitizer's build takes seconds
         QThread* answeredOn = nullptr;
         connect(&reader, &DroppedPictureReader::finished, this, [&] { answeredOn = QThread::currentThread(); });
         QSignalSpy answers(&reader, &DroppedPictureReader::finished);

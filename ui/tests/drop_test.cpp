@@ -208,8 +208,8 @@ private slots:
         writeFile(QStringLiteral("bomba.png"), test_support::pngClaiming({50000, 50000}));
         writeFile(QStringLiteral("crtež.svg"), test_support::svgDrawing(10));
         writeFile(QStringLiteral("crtež.png"), test_support::svgDrawing(10));
-        // Decoded whole, 48 MB: read long enough for a drag to come meanwhile.
-        writeFile(QStringLiteral("velika.png"), test_support::plainPng({4000, 3000}, true, 8));
+        // Read for as long as the event loop does not run, as it does not between two drags.
+        writeFile(QStringLiteral("velika.png"), test_support::plainPng({1200, 900}, true, 8));
         QVERIFY(QDir().mkpath(path(QStringLiteral("fascikla.png"))));
     }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "artwork/covering_picture.h"
 #include "artwork/numbers_set.h"
 
 namespace artwork {
@@ -24,12 +25,13 @@ PictureFile sceneFile()
 }
 
 // The whole source is scaled once, so that the pieces fit together without the
-// seams that scaling each piece on its own would leave.
+// seams that scaling each piece on its own would leave; on this thread alone,
+// as Qt's own scaling would start threads that each need a file descriptor,
+// which a low limit on them (ulimit -n) refuses with the end of the game.
 QImage scaledPicture(const PictureFile& file, qreal devicePixelRatio)
 {
     const int side = devicePieceSize(devicePixelRatio);
-    QImage picture = readPictureFile(file).scaled(side * kPictureColumns, side * kPictureRows, Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+    QImage picture = coveringPicture(readPictureFile(file), QSize(side * kPictureColumns, side * kPictureRows));
     picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
 }

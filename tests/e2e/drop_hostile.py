@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """tests/e2e/drop_hostile.py: drops as a hostile or unlucky player makes them, on a game that may
-open no more than 16 files at once (prlimit --nofile=16): a large picture that takes a while to
-decode (the window moves a tile meanwhile and refuses another drag, and Qt's image threads,
-which each need a descriptor, are not started), a URI of a megabyte, a file of another machine
-(refused while dragged), a file of localhost and a name that is no UTF-8 (played)."""
+open no more than 16 files at once (prlimit --nofile=16), after a game of each set: a large
+picture that takes a while to decode (the window moves a tile meanwhile and refuses another
+drag, and Qt's image threads, which each need a descriptor, are not started), a URI of a
+megabyte, a file of another machine (refused while dragged), a file of localhost and a name
+that is no UTF-8 (played)."""
 
 import os
 import struct
@@ -53,7 +54,12 @@ def scenario(s):
         out.write(source.read())
 
     s.start_game(wrapper=("prlimit", "--nofile=16", "--"))
-    h.new_game(s, s.shot("start"))  # the numbers: tile 1 at home below the empty cell 49
+    # The sets' pictures are scaled as a drop's are, without Qt's threads: each set plays.
+    previous = s.shot("start")
+    for name in ("Zorvela", "Nerimo", "Brojevi"):
+        s.choose_set(name)
+        previous = h.new_game(s, previous, label="set-" + name)  # Brojevi last: tile 1 at home below cell 49
+    s.check(s.app.poll() is None, "the game runs after the three sets under 16 descriptors")
 
     # A large picture: while it decodes, the window moves tile 1 up at a click and refuses
     # another drag; then its game starts.

@@ -63,7 +63,8 @@ OpenFile::OpenFile(const LocalPath& path)
     // Backup semantics open a folder too, so that it can be told from a file;
     // sharing everything, a file that another program has open is read all
     // the same.
-    handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(path.native().utf16()), GENERIC_READ,
+    const QString name = path.forFileCalls();
+    handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(name.utf16()), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {

@@ -82,12 +82,20 @@ QString LocalPath::fileName() const
     return name.isEmpty() ? whole : name;
 }
 
+#ifdef Q_OS_WIN
+QString LocalPath::forFileCalls() const
+{
+    return native_.size() >= MAX_PATH ? QStringLiteral("\\\\?\\") + native_ : native_;
+}
+#endif
+
 bool LocalPath::isFolder() const
 {
     if (native_.isEmpty())
         return false;
 #ifdef Q_OS_WIN
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native_.utf16()));
+    const QString name = forFileCalls();
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(name.utf16()));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 #else
     struct stat status {};

@@ -36,6 +36,9 @@ public:
     {
         return native_;
     }
+    // The name as Windows' file calls take it: a long one (MAX_PATH and more)
+    // with the \\?\ prefix that lifts their limit, as Qt's own file calls add it.
+    [[nodiscard]] QString forFileCalls() const;
 #else
     [[nodiscard]] const QByteArray& native() const
     {

@@ -2,7 +2,9 @@
 """tests/e2e/windows_drop.py: the Windows build under Wine takes a picture file dropped on its
 window (Wine hands an XDND drop to the program as Windows' own drop, its path on drive Z:): the
 picture's game starts; a text file under a picture's name is answered with a box and changes
-nothing; a drawing is refused while dragged."""
+nothing; a drawing is refused while dragged; a picture whose path is longer than 260 characters
+plays (Wine itself holds no file call to that old limit, so this shows the long name come through
+whole, not the prefix that lifts the limit on Windows)."""
 
 import os
 
@@ -41,6 +43,18 @@ def scenario(s):
     after = s.wait_shot(lambda sh: sh.region(h.BOARD) == played.region(h.BOARD), 5, "the board as it was",
                         label="after-box")
     s.check(dp.shows_dropped_game(after), "the refused letter left the game as it was")
+
+    # A path longer than Windows' old limit of 260 characters.
+    deep = os.path.join(s.tmp, *(["duboka fascikla %02d" % n for n in range(14)]))
+    os.makedirs(deep)
+    far = os.path.join(deep, "daleka slika.png")
+    drop_hostile.png_of_pieces(far, (960, 720))
+    s.check(len(far) > 300, "the path is longer than 260 characters (%d)" % len(far))
+    result = dp.drop(s, [xdnd.file_uri(far)])
+    s.check(result.accepted and result.performed, "the picture far down is taken (%r)" % result)
+    s.wait_shot(lambda sh: dp.shows_dropped_game(sh) and sh.region(h.BOARD) != after.region(h.BOARD), 20,
+                "a new game of the picture far down", label="played-far")
+    s.check(not dp.other_windows(s), "no box for the picture far down")
 
     h.ask_to_close(s)
     s.key("y")

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "artwork/picture_sets.h"
@@ -61,7 +62,9 @@ int run(const char* programName, const StartupOptions& options)
         return code;
     } catch (const std::exception& error) {
         platform::reportStartFailure(error.what());
-        platform::showErrorBox(QString::fromLocal8Bit(error.what()));
+        // Out of memory, a box would need memory too.
+        if (!dynamic_cast<const std::bad_alloc*>(&error))
+            platform::showErrorBox(QString::fromLocal8Bit(error.what()));
         return 1;
     }
 }

@@ -1,255 +1,232 @@
 // artwork/dropped_picture.cpp: a picture file of the player's own, dropped on the window, cut into tile pieces.
 #include "artwork/dropped_picture.h"
 
-#include <QColorSpace>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QIODevice>
 #include <QImageReader>
 #include <QMimeData>
-#include <QMimeDatabase>
-#include <QPainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <variant>
 
+#include "artwork/covering_picture.h"
+#include "artwork/picture_screening.h"
+
 namespace artwork {
 namespace {
 
-// A file that notes when its reader asks for more than it holds. Qt's JPEG
-// reader, cut short, hands libjpeg a made-up end marker, fills the missing
-// rows with grey and calls the picture good; a read at the end is the one sign.
-class EndWatchingFile final : public QFile {
+constexpr qsizetype kMaxShownName = 60;
+
+// The file's bytes, noting when their reader asks for more than they hold.
+// Qt's JPEG reader, cut short, hands libjpeg a made-up end marker, fills the
+// missing rows with grey and calls the picture good; a read at the end is the
+// one sign. libjpeg stops at the end marker, and nothing is kept after it, so
+// a whole JPEG is never read to its end. (No QBuffer: Qt's JPEG reader takes
+// a QBuffer's bytes straight from it, and would not be seen reading.)
+class EndWatchingBytes final : public QIODevice {
 public:
-    using QFile::QFile;
-    void watchFromHere() { askedPastEnd_ = false; }  // guessing the format peeks too
+    explicit EndWatchingBytes(const QByteArray& bytes) : bytes_(bytes) {}
+    void watchFromHere() { askedPastEnd_ = false; }  // reading the header peeks too
     [[nodiscard]] bool askedPastEnd() const { return askedPastEnd_; }
+    [[nodiscard]] qint64 size() const override { return bytes_.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 got = QFile::readData(data, maxSize);
-        if (got == 0 && maxSize > 0)
-            askedPastEnd_ = true;
+        const qint64 got = std::min(maxSize, bytes_.size() - pos());
+        if (got <= 0) {
+            askedPastEnd_ = askedPastEnd_ || maxSize > 0;
+            return 0;
+        }
+        std::memcpy(data, bytes_.constData() + pos(), size_t(got));
         return got;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    const QByteArray& bytes_;
     bool askedPastEnd_ = false;
 };
 
-// libjpeg stops at the picture's end marker, so a read past the file's end
-// means the file was cut short. Other readers fail on a file cut short (PNG,
-// GIF), or read to the end whatever it holds (WebP), or read exact rows and
-// keep quiet about missing ones (BMP), so this sign tells nothing there.
-bool endsAtItsEndMarker(const QByteArray& format)
+DropRefusal refusalOf(platform::FileReadFailure failure)
 {
-    return format == "jpeg";
-}
-
-QString fileNameOf(const QString& path)
-{
-    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
-    return name.isEmpty() ? path : name;
-}
-
-// Qt's own test for an image it may allocate (QImageIOHandler::allocateImage):
-// at least 32 bits a pixel, within the limit in whole megabytes; 0 is no limit.
-bool fitsAllocationLimit(QSize size, QImage::Format format)
-{
-    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    if (limit == 0)
-        return true;
-    const int bits =
-        format == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    return qint64(size.width()) * size.height() <= limit / (bits / 8);
-}
-
-// The largest centred part of a picture of `size` that has the shape of
-// `target`: what covering `target` with the picture keeps of it.
-QRect coverClip(QSize size, QSize target)
-{
-    const qint64 w = size.width(), h = size.height(), tw = target.width(), th = target.height();
-    if (w * th > h * tw) {  // wider than the board: the sides go
-        const int width = int(std::clamp<qint64>((2 * h * tw + th) / (2 * th), 1, w));
-        return {int((w - width) / 2), 0, width, int(h)};
+    switch (failure) {
+    case platform::FileReadFailure::Missing: return DropRefusal::Missing;
+    case platform::FileReadFailure::Folder: return DropRefusal::Folder;
+    case platform::FileReadFailure::NotAFile: return DropRefusal::NotAPicture;
+    case platform::FileReadFailure::Unreadable: return DropRefusal::Unreadable;
+    case platform::FileReadFailure::TooLarge:
+    case platform::FileReadFailure::TimedOut: return DropRefusal::TooLarge;
     }
-    const int height = int(std::clamp<qint64>((2 * w * th + tw) / (2 * tw), 1, h));
-    return {0, int((h - height) / 2), int(w), height};
+    return DropRefusal::Unreadable;
 }
 
-// Qt's JPEG reader decodes a clipped picture at 1/2, 1/4 or 1/8 of its size
-// only when the clip's edges lie on multiples of that step, and at full size
-// otherwise. Moving each edge by at most 4 pixels, on a picture that is made
-// at least twice smaller anyway, changes nothing one can see.
-QRect alignedForReducedDecoding(QRect clip, QSize stored, QSize decoded)
+// Where the JPEG reader is to decode: `clip` of the stored picture, reduced
+// by libjpeg by 1/2, 1/4 or 1/8 as far as the result still covers `decoded`.
+// The reader reduces only a clip whose edges lie on multiples of the
+// reduction, and then gives exactly clip / reduction: nothing is left for it
+// to scale, so the reader does no scaling of its own (its scaling hands large
+// pictures to Qt's threads). Moving each edge by less than the reduction, on
+// a picture made that much smaller anyway, changes nothing one can see.
+struct JpegDecoding {
+    QRect clip;
+    int reduction = 1;
+};
+
+JpegDecoding jpegDecoding(QRect clip, QSize stored, QSize decoded)
 {
-    if (clip.width() < 2 * decoded.width() || clip.height() < 2 * decoded.height())
-        return clip;  // decoded at full size whatever the clip
-    const auto align = [](int start, int length, int limit) -> std::optional<std::pair<int, int>> {
-        constexpr int kStep = 8;
-        int first = (start + kStep / 2) / kStep * kStep;
-        int count = std::max(kStep, (length + kStep / 2) / kStep * kStep);
-        while (first + count > limit) {
-            if (first >= kStep)
-                first -= kStep;
-            else
-                count -= kStep;
-        }
-        if (count <= 0)
-            return std::nullopt;
-        return std::pair{first, count};
-    };
-    const auto x = align(clip.x(), clip.width(), stored.width());
-    const auto y = align(clip.y(), clip.height(), stored.height());
-    if (!x || !y)
-        return clip;
-    return {x->first, y->first, x->second, y->second};
+    for (const int step : {8, 4, 2}) {
+        const auto align = [step](int start, int length, int limit) {
+            int first = (start + step / 2) / step * step;
+            const int count = std::max(step, length / step * step);
+            first = std::clamp(first, 0, std::max(0, (limit - count) / step * step));
+            return std::pair{first, std::min(count, limit / step * step)};
+        };
+        const auto [x, width] = align(clip.x(), clip.width(), stored.width());
+        const auto [y, height] = align(clip.y(), clip.height(), stored.height());
+        if (width / step >= decoded.width() && height / step >= decoded.height())
+            return {QRect(x, y, width, height), step};
+    }
+    return {clip, 1};
 }
 
-// The centre of `picture` that covers `target`, scaled to it.
-QImage covering(const QImage& picture, QSize target)
+std::variant<QImage, DropRefusal> decode(QByteArray& bytes, QSize target)
 {
-    return picture.copy(coverClip(picture.size(), target))
-        .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+    const auto screening = screenPicture(bytes);
+    if (const auto* refusal = std::get_if<DropRefusal>(&screening))
+        return *refusal;
+    const ScreenedPicture screened = std::get<ScreenedPicture>(screening);
 
-// Opaque 32-bit RGB in sRGB, as the built-in sets are.
-QImage opaqueRgb(QImage picture)
-{
-    if (picture.colorSpace().isValid() && picture.colorSpace() != QColorSpace::SRgb)
-        picture.convertToColorSpace(QColorSpace::SRgb);
-    if (!picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_RGB32);
-    QImage opaque(picture.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return opaque;
-}
-
-// Why a file that no reader here takes is refused: a picture of a kind that
-// no plugin reads, or no picture at all.
-DropRefusal unreadableKind(const QString& path)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    return type.name().startsWith(QLatin1String("image/")) ? DropRefusal::UnsupportedKind : DropRefusal::NotAPicture;
-}
-
-// The picture at `path` covering `target` (device pixels), or why not.
-std::variant<QImage, DropRefusal> coverPicture(const QString& path, QSize target)
-{
-    const QFileInfo info(path);
-    if (!info.exists())  // also a link to nothing
-        return DropRefusal::Missing;
-    if (info.isDir())
-        return DropRefusal::Folder;
-    if (!info.isFile())  // a device or a pipe, which opening could wait on for ever
-        return DropRefusal::NotAPicture;
-
-    EndWatchingFile file(path);
-    // Unbuffered, so that each read of the decoder reaches the file as it asked.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return DropRefusal::Unreadable;
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);  // what the file holds, whatever its name says
+    EndWatchingBytes buffer(bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // each read of the decoder reaches readData
+    // Named, and never guessed from the content: the screening chose the
+    // reader, and no other plugin is asked.
+    QImageReader reader(&buffer, readerFormat(screened.kind));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (!reader.canRead())
-        return unreadableKind(path);
-    const QByteArray format = reader.format();  // asked now: after reading, a handler may no longer say
-
-    const QSize stored = reader.size();  // from the header: nothing is decoded yet
-    if (stored.isValid()) {
-        if (stored.isEmpty())
-            return DropRefusal::Damaged;
-        if (!fitsAllocationLimit(stored, reader.imageFormat()))
-            return DropRefusal::TooLarge;
-        // The clip and the scaled size apply to the picture as stored, before
+        return DropRefusal::Damaged;
+    if (screened.kind == PictureKind::Jpeg) {
+        // The clip and the reduction apply to the picture as stored, before
         // its orientation tag turns it. Being centred, the clip is the same
         // whether the picture is mirrored or not; a quarter turn only swaps
         // the board's width and height.
         const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize decoded = quarterTurn ? target.transposed() : target;
-        QRect clip = coverClip(stored, decoded);
-        if (reader.supportsOption(QImageIOHandler::ClipRect) && reader.supportsOption(QImageIOHandler::ScaledSize))
-            clip = alignedForReducedDecoding(clip, stored, decoded);
-        reader.setClipRect(clip);
-        reader.setScaledSize(decoded);
+        const JpegDecoding how = jpegDecoding(coverClip(screened.size, decoded), screened.size, decoded);
+        reader.setClipRect(how.clip);
+        if (how.reduction > 1)
+            reader.setScaledSize(how.clip.size() / how.reduction);
     }
-    // Without a size in the header the whole picture is decoded, and the
-    // reader's own allocation limit guards it.
-    file.watchFromHere();
-    QImage picture = reader.read();
-    if (picture.isNull() || (file.askedPastEnd() && endsAtItsEndMarker(format)))
+    buffer.watchFromHere();
+    const QImage picture = reader.read();
+    if (picture.isNull() || (screened.kind == PictureKind::Jpeg && buffer.askedPastEnd()))
         return DropRefusal::Damaged;
-    picture.setDevicePixelRatio(1);  // a "@2x" in the file's name must not count
-    if (picture.size() != target)
-        picture = covering(picture, target);
-    return opaqueRgb(std::move(picture));
+    buffer.close();
+    bytes = QByteArray();  // the file's bytes go before the picture is scaled
+    QImage covering = coveringPicture(picture, target);
+    if (covering.isNull())
+        return DropRefusal::TooLarge;
+    return covering;
+}
+
+// The name cut in its middle, between graphemes where it can be, to at most kMaxShownName characters.
+QString shortened(const QString& name)
+{
+    if (name.size() <= kMaxShownName)
+        return name;
+    const qsizetype kept = kMaxShownName - 1;
+    qsizetype headEnd = (kept + 1) / 2, tailStart = name.size() - kept / 2;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    graphemes.setPosition(headEnd);
+    if (!graphemes.isAtBoundary() && graphemes.toPreviousBoundary() > 0)
+        headEnd = graphemes.position();
+    graphemes.setPosition(tailStart);
+    if (!graphemes.isAtBoundary() && graphemes.toNextBoundary() > 0)
+        tailStart = graphemes.position();
+    // A grapheme longer than the name's half is cut where it must be, between code points.
+    if (name[headEnd - 1].isHighSurrogate())
+        --headEnd;
+    if (name[tailStart].isLowSurrogate())
+        ++tailStart;
+    return name.left(headEnd) + QChar(0x2026) + name.mid(tailStart);
 }
 
 }  // namespace
 
-QString refusalText(DropRefusal refusal)
-{
-    switch (refusal) {
-    case DropRefusal::Missing: return QStringLiteral("datoteka ne postoji");
-    case DropRefusal::Folder: return QStringLiteral("fascikla nije slika");
-    case DropRefusal::Unreadable: return QStringLiteral("datoteka se ne može pročitati");
-    case DropRefusal::NotAPicture: return QStringLiteral("nije slika");
-    case DropRefusal::UnsupportedKind: return QStringLiteral("ova vrsta slike nije podržana");
-    case DropRefusal::TooLarge: return QStringLiteral("slika je prevelika");
-    case DropRefusal::Damaged: return QStringLiteral("slika je oštećena");
-    }
-    return {};
-}
-
 QString DroppedPicture::message() const
 {
-    return refusal ? QStringLiteral("%1: %2").arg(fileName, refusalText(*refusal)) : QString();
+    return refusal ? QStringLiteral("%1: %2").arg(shortened(fileName), refusalText(*refusal)) : QString();
 }
 
-DroppedPicture readDroppedPicture(const QString& path, qreal devicePixelRatio)
+BoardPicture boardPictureOf(platform::FileContents contents, QSize target)
 {
-    DroppedPicture result;
-    result.fileName = fileNameOf(path);
+    if (contents.failure)
+        return {QImage(), refusalOf(*contents.failure)};
+    QByteArray bytes = std::move(contents.bytes);
+    contents = {};
+    BoardPicture result;
     try {
-        const int side = devicePieceSize(devicePixelRatio);
-        auto picture = coverPicture(path, QSize(side * kPictureColumns, side * kPictureRows));
+        if (bytes.isEmpty()) {
+            result.refusal = DropRefusal::NotAPicture;
+            return result;
+        }
+        auto picture = decode(bytes, target);
         if (const auto* refusal = std::get_if<DropRefusal>(&picture))
             result.refusal = *refusal;
         else
-            result.pieces = cutPieces(std::get<QImage>(picture), devicePixelRatio);
+            result.picture = std::get<QImage>(std::move(picture));
     } catch (const std::bad_alloc&) {
-        result.pieces.reset();
-        result.refusal = DropRefusal::TooLarge;
+        result = {QImage(), DropRefusal::TooLarge};
     } catch (const std::exception&) {
-        result.pieces.reset();
-        result.refusal = DropRefusal::Damaged;
+        result = {QImage(), DropRefusal::Damaged};
     }
     return result;
 }
 
-std::optional<QString> droppablePicturePath(const QList<QUrl>& urls)
+BoardPicture readBoardPicture(const platform::LocalPath& path, QSize target,
+                              std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop)
 {
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    return boardPictureOf(platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, stop), target);
+}
+
+QSize boardPictureSize(qreal devicePixelRatio)
+{
+    const int side = devicePieceSize(devicePixelRatio);
+    return {side * kPictureColumns, side * kPictureRows};
+}
+
+DroppedPicture readDroppedPicture(const platform::LocalPath& path, qreal devicePixelRatio)
+{
+    DroppedPicture result;
+    result.fileName = path.fileName();
+    const BoardPicture board =
+        readBoardPicture(path, boardPictureSize(devicePixelRatio), std::chrono::steady_clock::now() + kDropTimeLimit);
+    if (board.refusal)
+        result.refusal = board.refusal;
+    else
+        result.pieces = cutPieces(board.picture, devicePixelRatio);
+    return result;
+}
+
+DroppedPicture readDroppedPicture(const QString& path, qreal devicePixelRatio)
+{
+    return readDroppedPicture(platform::LocalPath(path), devicePixelRatio);
+}
+
+std::optional<platform::LocalPath> droppablePicturePath(const QList<QUrl>& urls)
+{
+    if (urls.size() != 1)
         return std::nullopt;
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return std::nullopt;
-    // The plugins are found once per run, so their kinds are too.
-    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    const bool picture = std::any_of(readable.begin(), readable.end(),
-                                     [&](const QByteArray& name) { return type.inherits(QString::fromLatin1(name)); });
-    if (!picture)
+    const auto path = platform::LocalPath::fromUrl(urls.front());
+    if (!path || !kindOfName(path->fileName()) || path->isFolder())
         return std::nullopt;
     return path;
 }
 
-std::optional<QString> droppablePicturePath(const QMimeData& data)
+std::optional<platform::LocalPath> droppablePicturePath(const QMimeData& data)
 {
     if (!data.hasUrls())
         return std::nullopt;

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "artwork/picture_sets.h"
+#include "artwork/pieces.h"
 #include "platform/font_faces.h"
 
 namespace artwork {

@@ -3,7 +3,7 @@
 
 #include <QImageReader>
 
-#include "artwork/picture_sets.h"
+#include "artwork/pieces.h"
 
 namespace artwork {
 namespace {

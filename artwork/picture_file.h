@@ -4,8 +4,15 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <stdexcept>
 
 namespace artwork {
+
+// A built-in picture is missing, unreadable or of the wrong size.
+class PictureLoadError : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
 
 struct PictureFile {
     QString name;     // as the player knows the set, for error messages

@@ -2,13 +2,12 @@
 #include "artwork/picture_sets.h"
 
 #include <QPainter>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include "artwork/covering_picture.h"
 #include "artwork/numbers_set.h"
-#include "artwork/picture_file.h"
 
 namespace artwork {
 namespace {
@@ -26,12 +25,13 @@ PictureFile sceneFile()
 }
 
 // The whole source is scaled once, so that the pieces fit together without the
-// seams that scaling each piece on its own would leave.
+// seams that scaling each piece on its own would leave; on this thread alone,
+// as Qt's own scaling would start threads that each need a file descriptor,
+// which a low limit on them (ulimit -n) refuses with the end of the game.
 QImage scaledPicture(const PictureFile& file, qreal devicePixelRatio)
 {
     const int side = devicePieceSize(devicePixelRatio);
-    QImage picture = readPictureFile(file).scaled(side * kPictureColumns, side * kPictureRows, Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+    QImage picture = coveringPicture(readPictureFile(file), QSize(side * kPictureColumns, side * kPictureRows));
     picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
 }
@@ -62,26 +62,6 @@ QString pictureSetName(PictureSet set)
     case PictureSet::Scene: return QStringLiteral("Nerimo");
     }
     return {};
-}
-
-int devicePieceSize(qreal devicePixelRatio)
-{
-    // The small allowance keeps 60 x 1.1, which is a hair above 66 in binary, at 66.
-    return int(std::ceil(kPieceSize * devicePixelRatio - 1e-6));
-}
-
-Pieces cutPieces(const QImage& whole, qreal devicePixelRatio)
-{
-    const int side = devicePieceSize(devicePixelRatio);
-    Pieces result;
-    for (int number = 1; number <= kPieceCount; ++number) {
-        const QRect square(side * ((number - 1) % kPictureColumns), side * ((number - 1) / kPictureColumns), side,
-                           side);
-        QPixmap piece = QPixmap::fromImage(whole.copy(square));
-        piece.setDevicePixelRatio(devicePixelRatio);
-        result[number - 1] = std::move(piece);
-    }
-    return result;
 }
 
 void verifyPictures()

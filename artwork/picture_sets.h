@@ -3,39 +3,17 @@
 
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QString>
-#include <array>
-#include <stdexcept>
+
+#include "artwork/picture_file.h"
+#include "artwork/pieces.h"
 
 namespace artwork {
 
 enum class PictureSet { Numbers, Photograph, Scene };
 
-inline constexpr int kPieceCount = 48;
-inline constexpr int kPieceSize = 60;  // logical pixels, square
-inline constexpr int kPictureColumns = 8;
-inline constexpr int kPictureRows = 6;
-
-using Pieces = std::array<QPixmap, kPieceCount>;  // [0] is piece 1
-
-// A built-in picture is missing, unreadable or of the wrong size.
-class PictureLoadError : public std::runtime_error {
-public:
-    using runtime_error::runtime_error;
-};
-
 // The name the chooser shows for a set: "Brojevi", "Zorvela" or "Nerimo".
 [[nodiscard]] QString pictureSetName(PictureSet set);
-
-// The side of a piece in device pixels: 60 x ratio, rounded up so that no
-// logical pixel is lost at ratios such as 1.25 or 1.33.
-[[nodiscard]] int devicePieceSize(qreal devicePixelRatio);
-
-// Cuts a picture of 8 x 6 squares of devicePieceSize(ratio) device pixels
-// (its device pixel ratio is not looked at) into its 48 pieces: piece N is the
-// square at column (N - 1) mod 8, row (N - 1) div 8, with the given ratio.
-[[nodiscard]] Pieces cutPieces(const QImage& whole, qreal devicePixelRatio);
 
 // Reads only the picture files' headers, so it is cheap enough for start-up;
 // throws PictureLoadError naming the first picture that is not as expected.

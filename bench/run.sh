@@ -5,7 +5,8 @@
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
 # platform), then a dropped photograph beside a plain load of it, time and
-# memory (bench/drop_picture.cpp), a key in the chooser with texts up to 8 Mi
+# memory (bench/drop_picture.cpp), what hostile dropped files cost
+# (bench/hostile_drops.cpp), a key in the chooser with texts up to 8 Mi
 # characters long and with an assistive tool listening (AT-SPI), then start-up
 # time and resident memory on a display server
 # of its own (bench/startup.py), with a step-by-step account of the start-up
@@ -35,7 +36,7 @@ if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok 
 fi
 
 (cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench tesselka_long_text_bench
+cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench tesselka_long_text_bench tesselka_hostile_drops_bench
 
 echo
 echo "## In-process (Google Benchmark, QT_QPA_PLATFORM=offscreen)"
@@ -49,6 +50,11 @@ echo
 QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_drop_bench"
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_drop_bench" --rounds 0 --fixed-mmap-threshold
+
+echo
+echo "## Hostile drops: what each costs the reader of dropped pictures"
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/tesselka_hostile_drops_bench"
 
 echo "## A move on X11 (Xvfb, no window manager), before and after a completion dialog"
 echo

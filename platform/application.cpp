@@ -15,6 +15,7 @@
 
 #include "platform/accessible_controls.h"
 #include "platform/handler_error.h"
+#include "platform/memory_limit.h"
 #include "platform/startup_environment.h"
 #include "platform/x11.h"
 
@@ -169,6 +170,8 @@ void prepareStartup(const char* programName)
     // goes back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    if (const auto shortfall = addressSpaceShortfall(addressSpaceLimit()))
+        cannotStart(*shortfall);
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
     x11::preferSocketImages();

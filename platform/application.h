@@ -18,11 +18,13 @@ class DestroyedWindowWatch;
 // (XWayland under Wayland), since the game places its windows by screen position;
 // elsewhere Qt's own platform is used. A failure to bring the platform up then
 // ends the process with one line on standard error that names the cause, and
-// exit code 1, instead of an abort. Qt's messages are held back until the
-// platform is up, and those about platforms tried before it dropped. On X11, Qt's
-// images go through the socket (x11::preferSocketImages). On every system a scale
-// factor from the environment outside 0.25 to 8 is ignored, with one line saying
-// so. With glibc the heap hands large freed blocks back to the system.
+// exit code 1, instead of an abort; so does, on every system, an address-space
+// limit that leaves the game too little room (platform/memory_limit.h). Qt's
+// messages are held back until the platform is up, and those about platforms
+// tried before it dropped. On X11, Qt's images go through the socket
+// (x11::preferSocketImages). On every system a scale factor from the environment
+// outside 0.25 to 8 is ignored, with one line saying so. With glibc the heap
+// hands large freed blocks back to the system.
 void prepareStartup(const char* programName);
 
 // The one line on standard error that says why the game cannot start:

@@ -41,6 +41,7 @@ set(wine_scenarios
   windows_play        # numbered tiles, a move, "Rešenje" and the dialog, the three sets
   windows_close       # "Izlaz ?": Yes left of No, No keeps the game, Yes ends it with code 0
   windows_chooser     # a pasted megabyte: the caret follows, keys stay quick, memory returns
+  windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
   windows_installer   # silent install, the installed game starts, silent uninstall leaves nothing
 )
 foreach(scenario ${wine_scenarios})

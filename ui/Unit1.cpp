@@ -6,9 +6,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTimer>
 
 #include "artwork/dropped_picture.h"
+#include "artwork/dropped_picture_reader.h"
 #include "artwork/load_picture_set.h"
 #include "platform/accessible_controls.h"
 #include "platform/announcement.h"
@@ -152,6 +152,11 @@ void TForm1::createChooser()
 
 void TForm1::createDropTarget()
 {
+    pictureReader_ = new artwork::DroppedPictureReader(this);
+    connect(pictureReader_, &artwork::DroppedPictureReader::finished, this,
+            [this](const artwork::DroppedPicture& dropped) {
+                platform::runHandler([&] { FormDroppedPictureRead(dropped); });
+            });
     setAcceptDrops(true);
     // The chooser's field would take a drag that also offers the file's path
     // as text and type it in; a file dropped anywhere on the window is played.
@@ -236,25 +241,29 @@ void TForm1::FormDragOver(const QMimeData& Source, bool& Accept)
 {
     // The completion dialog and the exit question hold the game still until
     // they are answered; a drop must not start a game under them.
-    Accept = !QApplication::activeModalWidget() && artwork::droppablePicturePath(Source).has_value();
+    Accept = !QApplication::activeModalWidget() && !pictureReader_->busy()
+             && artwork::droppablePicturePath(Source).has_value();
 }
 
-void TForm1::FormDragDrop(const QString& FileName)
+void TForm1::FormDragDrop(const platform::LocalPath& FileName)
 {
-    // Run after the drop has been answered, so something modal may have
-    // opened since.
+    pictureReader_->start(FileName, devicePixelRatioF());
+}
+
+void TForm1::FormDroppedPictureRead(const artwork::DroppedPicture& Dropped)
+{
+    // Read while the window went on, so something modal may have opened since.
     if (QApplication::activeModalWidget())
         return;
-    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(FileName, devicePixelRatioF());
-    if (!dropped.pieces) {
-        platform::showErrorBox(dropped.message());
+    if (!Dropped.pieces) {
+        platform::showErrorBox(Dropped.message());
         return;
     }
     for (int number = 1; number <= artwork::kPieceCount; ++number)
-        tile(number).setPicture((*dropped.pieces)[number - 1]);
+        tile(number).setPicture((*Dropped.pieces)[number - 1]);
     // A file's name is never a set's, as a set's has no extension, so the new
     // game's LoadPictureSet leaves the dropped picture on the tiles.
-    ComboBox1->setEditText(dropped.fileName);
+    ComboBox1->setEditText(Dropped.fileName);
     Label50Click();
 }
 
@@ -287,11 +296,11 @@ void TForm1::dropEvent(QDropEvent* event)
 {
     if (!takesDrag(*event))
         return;
-    // The file is read, and a refusal shown, once the drop is over: a box
-    // opened inside the drop would keep the file manager waiting for its end.
-    QTimer::singleShot(0, this, platform::guarded([this, path = *artwork::droppablePicturePath(*event->mimeData())] {
-                           FormDragDrop(path);
-                       }));
+    // Only started here: the file is read away from the window, and any
+    // refusal is shown once the drop is long over (a box opened inside the
+    // drop would keep the file manager waiting for its end). Other drags are
+    // refused from now on until the reading is done.
+    platform::runHandler([&] { FormDragDrop(*artwork::droppablePicturePath(*event->mimeData())); });
 }
 
 void TForm1::Timer1Timer()

@@ -12,6 +12,11 @@ class QDropEvent;
 class QMimeData;
 class TForm2;
 
+namespace artwork {
+struct DroppedPicture;
+class DroppedPictureReader;
+}  // namespace artwork
+
 namespace ui {
 class SpokenBoard;
 }
@@ -21,6 +26,7 @@ class Bevel;
 class CloseQuery;
 class Image;
 class Label;
+class LocalPath;
 class SeedableRandom;
 class Timer;
 }  // namespace platform
@@ -50,13 +56,17 @@ public:
     void Timer1Timer();
     void FormCloseQuery(bool& CanClose);
     // A picture file of the player's own. A drag is taken only when it carries
-    // one local file that looks like a picture and nothing modal is open. A
-    // dropped file that reads as a picture starts a new game with it, as
-    // "Nova Igra" does, and the chooser then shows its name, so that "Nova
-    // Igra" goes on with it; any other file is answered with a box that names
-    // it and the reason, and changes nothing.
+    // one local file that looks like a picture, nothing modal is open and no
+    // dropped file is being read. A dropped file is read away from the
+    // window, which goes on painting and taking input meanwhile. One that
+    // reads as a picture starts a new game with it, as "Nova Igra" does, and
+    // the chooser then shows its name, so that "Nova Igra" goes on with it;
+    // any other file is answered with a box that names it and the reason, and
+    // changes nothing. What is read once something modal has opened is
+    // dropped.
     void FormDragOver(const QMimeData& Source, bool& Accept);
-    void FormDragDrop(const QString& FileName);
+    void FormDragDrop(const platform::LocalPath& FileName);
+    void FormDroppedPictureRead(const artwork::DroppedPicture& Dropped);
 
     // Asks FormCloseQuery at every close request and at a log-off or shut-down.
     [[nodiscard]] platform::CloseQuery& closeQuery() const { return *closeQuery_; }
@@ -102,4 +112,5 @@ private:
     QComboBox* ComboBox1 = nullptr;
     platform::Timer* Timer1 = nullptr;
     ui::SpokenBoard* spokenBoard_ = nullptr;  // what assistive tools read of the board; a child
+    artwork::DroppedPictureReader* pictureReader_ = nullptr;
 };

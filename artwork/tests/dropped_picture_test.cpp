@@ -1,6 +1,7 @@
 // artwork/tests/dropped_picture_test.cpp: a player's picture file covered, turned and cut; bad files refused.
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -14,10 +15,12 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 #include "artwork/dropped_picture.h"
+#include "tests/support/as_player.h"
 #include "tests/support/picture_files.h"
 
 using artwork::DropRefusal;
@@ -27,6 +30,7 @@ Q_DECLARE_METATYPE(DropRefusal)
 namespace {
 
 using test_support::encoded;
+using test_support::gif;
 using test_support::pngClaiming;
 
 // Colours far enough apart that a lossy JPEG keeps them apart.
@@ -96,55 +100,6 @@ void expectQuadrants(const artwork::DroppedPicture& dropped, qreal ratio,
     }
 }
 
-// A GIF of `image` in at most eight colours. Qt writes no GIF, so this one is
-// made here, with LZW codes kept at four bits by a clear code before the table
-// can grow: larger than a real encoder's output, and as valid.
-QByteArray gif(const QImage& image)
-{
-    QList<QRgb> palette;
-    QByteArray out("GIF89a", 6);
-    const auto le16 = [&](int v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
-    QByteArray codes;  // pixel indices, a clear code (8) before every four, an end code (9) at the end
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) | 0xFF000000;
-            qsizetype index = palette.indexOf(c);
-            if (index < 0) {
-                index = palette.size();
-                palette.append(c);
-            }
-            if (palette.size() > 8)
-                qFatal("a GIF fixture needs more than 8 colours");
-            if ((y * image.width() + x) % 4 == 0)
-                codes.append(char(8));
-            codes.append(char(index));
-        }
-    }
-    codes.append(char(9));
-    le16(image.width());
-    le16(image.height());
-    out.append(char(0xF2)).append('\0').append('\0');  // an 8-colour table follows
-    for (int i = 0; i < 8; ++i) {
-        const QRgb c = palette.value(i);
-        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
-    }
-    out.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(image.width());
-    le16(image.height());
-    out.append('\0').append(char(3));  // no local table; 3-bit pixels, so 4-bit codes
-    QByteArray packed;
-    for (qsizetype i = 0; i < codes.size(); i += 2)
-        packed.append(char(codes[i] | (i + 1 < codes.size() ? codes[i + 1] << 4 : 0)));
-    for (qsizetype i = 0; i < packed.size(); i += 255) {
-        const QByteArray block = packed.mid(i, 255);
-        out.append(char(block.size())).append(block);
-    }
-    out.append('\0').append(char(0x3B));
-    return out;
-}
-
 // A small JPEG whose frame header claims `size`.
 QByteArray jpegClaiming(QSize size)
 {
@@ -181,16 +136,7 @@ QString write(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return geteuid() == 0;
-#else
-    return false;
-#endif
-}
-
-enum class Fixture { File, Folder, Nothing, LinkToNothing, Unreadable };
+enum class Fixture { File, Folder, Nothing, LinkToNothing, Unreadable, InUnreadableFolder };
 
 }  // namespace
 
@@ -212,6 +158,9 @@ private slots:
     void pathWithSpacesAndNonAsciiLettersWorks();
     void dragIsAcceptedForOneLocalPicture_data();
     void dragIsAcceptedForOneLocalPicture();
+    void nameThatIsNoTextIsPlayed();
+    void longNamesAreCutInTheirMiddle_data();
+    void longNamesAreCutInTheirMiddle();
     void dragLooksAtTheUrlsOfTheMimeData();
 };
 
@@ -248,7 +197,7 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
         << QStringLiteral("bomba.png") << Fixture::File << pngClaiming({50000, 50000}) << DropRefusal::TooLarge;
     QTest::newRow("JPEG claiming 60000 x 60000 pixels")
         << QStringLiteral("bomba.jpg") << Fixture::File << jpegClaiming({60000, 60000}) << DropRefusal::TooLarge;
-    QTest::newRow("picture of a kind no plugin reads")
+    QTest::newRow("picture of a kind the game does not take")
         << QStringLiteral("slika.xcf") << Fixture::File << xcf << DropRefusal::UnsupportedKind;
     QTest::newRow("folder") << QStringLiteral("moje slike") << Fixture::Folder << QByteArray() << DropRefusal::Folder;
     QTest::newRow("folder under a picture's name")
@@ -259,6 +208,8 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason_data()
                                      << DropRefusal::Missing;
     QTest::newRow("unreadable file") << QStringLiteral("zaključana.png") << Fixture::Unreadable << png
                                      << DropRefusal::Unreadable;
+    QTest::newRow("in a folder the player cannot read: there, not missing")
+        << QStringLiteral("slika.png") << Fixture::InUnreadableFolder << png << DropRefusal::Unreadable;
 }
 // clang-format on
 
@@ -268,14 +219,10 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason()
     QFETCH(Fixture, fixture);
     QFETCH(QByteArray, bytes);
     QFETCH(DropRefusal, expected);
-    if (expected == DropRefusal::UnsupportedKind && QImageReader::supportedImageFormats().contains("xcf"))
-        QSKIP("a plugin here reads GIMP pictures, so there is no unreadable kind to try");
-    if (fixture == Fixture::Unreadable && runningAsRoot())
-        QSKIP("running as root, which reads every file: the unreadable file cannot be tried");
-
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("drop/") + name);
-    QDir().mkpath(dir.filePath(QStringLiteral("drop")));
+    const QString folder = dir.filePath(QStringLiteral("drop"));
+    const QString path = folder + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
     switch (fixture) {
     case Fixture::File: write(path, bytes); break;
     case Fixture::Folder: QVERIFY(QDir().mkpath(path)); break;
@@ -285,9 +232,16 @@ void DroppedPictureTest::badFilesAreRefusedWithTheirReason()
         write(path, bytes);
         QVERIFY(QFile::setPermissions(path, {}));
         break;
+    case Fixture::InUnreadableFolder:
+        write(path, bytes);
+        QVERIFY(QFile::setPermissions(folder, {}));
+        break;
     }
 
-    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(path, 1);
+    // As a player's program reads, also when the tests run as root.
+    const artwork::DroppedPicture dropped =
+        test_support::asPlayer([&] { return artwork::readDroppedPicture(path, 1); });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!dropped.pieces);
     QCOMPARE(dropped.refusal, std::optional(expected));
     QCOMPARE(dropped.fileName, name);
@@ -465,36 +419,45 @@ void DroppedPictureTest::pathWithSpacesAndNonAsciiLettersWorks()
     const QUrl url(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     QVERIFY2(url.toString(QUrl::FullyEncoded).contains(QLatin1String("moje%20slike/%C4%90ur%C4%91evdan")),
              qPrintable(url.toString(QUrl::FullyEncoded)));
-    QCOMPARE(artwork::droppablePicturePath({url}), std::optional(path));
+    QCOMPARE(artwork::droppablePicturePath({url}), std::optional(platform::LocalPath(path)));
 }
 
 void DroppedPictureTest::dragIsAcceptedForOneLocalPicture_data()
 {
     QTest::addColumn<QStringList>("urls");  // "@" stands for the drag's folder
-    QTest::addColumn<bool>("accepted");
-    const bool xcfReadable = QImageReader::supportedMimeTypes().contains("image/x-xcf");
-    QTest::newRow("one PNG") << QStringList{"file://@/slika.png"} << true;
-    QTest::newRow("a JPEG named in capitals") << QStringList{"file://@/FOTO.JPG"} << true;
-    QTest::newRow("a BMP") << QStringList{"file://@/slika.bmp"} << true;
-    QTest::newRow("a GIF") << QStringList{"file://@/slika.gif"} << true;
-    QTest::newRow("a kind no plugin here reads") << QStringList{"file://@/slika.xcf"} << xcfReadable;
-    QTest::newRow("a text file") << QStringList{"file://@/beleška.txt"} << false;
-    QTest::newRow("a folder") << QStringList{"file://@/moje%20slike"} << false;
-    QTest::newRow("a folder under a picture's name") << QStringList{"file://@/slike.png"} << false;
-    QTest::newRow("two pictures") << QStringList{"file://@/slika.png", "file://@/FOTO.JPG"} << false;
-    QTest::newRow("the same picture twice") << QStringList{"file://@/slika.png", "file://@/slika.png"} << false;
-    QTest::newRow("nothing") << QStringList{} << false;
-    QTest::newRow("a picture on the web") << QStringList{"https://example.org/slika.png"} << false;
-    QTest::newRow("a picture on a server by SFTP") << QStringList{"sftp://example.org/slika.png"} << false;
+    QTest::addColumn<QString>("file");      // the file of the folder it is taken as; empty: refused
+    const QString webp = QImageReader::supportedImageFormats().contains("webp") ? QStringLiteral("slika.webp") : "";
+    QTest::newRow("one PNG") << QStringList{"file://@/slika.png"} << "slika.png";
+    QTest::newRow("a JPEG named in capitals") << QStringList{"file://@/FOTO.JPG"} << "FOTO.JPG";
+    QTest::newRow("a BMP") << QStringList{"file://@/slika.bmp"} << "slika.bmp";
+    QTest::newRow("a GIF") << QStringList{"file://@/slika.gif"} << "slika.gif";
+    QTest::newRow("a WebP, where Qt's plugin reads it") << QStringList{"file://@/slika.webp"} << webp;
+    QTest::newRow("a PNG of localhost") << QStringList{"file://localhost@/slika.png"} << "slika.png";
+    QTest::newRow("a PNG of another machine") << QStringList{"file://drugi@/slika.png"} << "";
+    QTest::newRow("an SVG drawing") << QStringList{"file://@/crtež.svg"} << "";
+    QTest::newRow("a TIFF") << QStringList{"file://@/slika.tif"} << "";
+    QTest::newRow("an icon") << QStringList{"file://@/ikona.ico"} << "";
+    QTest::newRow("an X bitmap") << QStringList{"file://@/slika.xbm"} << "";
+    QTest::newRow("GIMP's own kind") << QStringList{"file://@/slika.xcf"} << "";
+    QTest::newRow("a text file") << QStringList{"file://@/beleška.txt"} << "";
+    QTest::newRow("a folder") << QStringList{"file://@/moje%20slike"} << "";
+    QTest::newRow("a folder under a picture's name") << QStringList{"file://@/slike.png"} << "";
+    QTest::newRow("two pictures") << QStringList{"file://@/slika.png", "file://@/FOTO.JPG"} << "";
+    QTest::newRow("the same picture twice") << QStringList{"file://@/slika.png", "file://@/slika.png"} << "";
+    QTest::newRow("nothing") << QStringList{} << "";
+    QTest::newRow("a picture on the web") << QStringList{"https://example.org/slika.png"} << "";
+    QTest::newRow("a picture on a server by SFTP") << QStringList{"sftp://example.org/slika.png"} << "";
+    QTest::newRow("a URL of a megabyte") << QStringList{"file://@/" + QString(1 << 20, u'a') + ".png"} << "";
 }
 
 void DroppedPictureTest::dragIsAcceptedForOneLocalPicture()
 {
     QFETCH(QStringList, urls);
-    QFETCH(bool, accepted);
+    QFETCH(QString, file);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("drag"));
-    for (const char* name : {"slika.png", "FOTO.JPG", "slika.bmp", "slika.gif", "slika.xcf", "beleška.txt"})
+    for (const char* name : {"slika.png", "FOTO.JPG", "slika.bmp", "slika.gif", "slika.webp", "crtež.svg", "slika.tif",
+                             "ikona.ico", "slika.xbm", "slika.xcf", "beleška.txt"})
         write(folder + QLatin1Char('/') + QString::fromUtf8(name), "x");  // content is not looked at
     QDir().mkpath(folder + QStringLiteral("/moje slike"));
     QDir().mkpath(folder + QStringLiteral("/slike.png"));
@@ -502,10 +465,64 @@ void DroppedPictureTest::dragIsAcceptedForOneLocalPicture()
     QList<QUrl> list;
     for (QString url : urls)
         list.append(QUrl(url.replace(QLatin1Char('@'), folder)));
-    const std::optional<QString> path = artwork::droppablePicturePath(list);
-    QCOMPARE(path.has_value(), accepted);
-    if (accepted)
-        QCOMPARE(*path, list.front().toLocalFile());
+    QElapsedTimer clock;
+    clock.start();
+    const auto path = artwork::droppablePicturePath(list);
+    QVERIFY2(clock.elapsed() < 50, "cheap enough for every drag event");
+    QCOMPARE(path.has_value(), !file.isEmpty());
+    if (path)
+        QCOMPARE(path->toString(), folder + QLatin1Char('/') + file);
+}
+
+// A name is bytes, and need not be UTF-8: a file manager percent-encodes the byte as it is.
+void DroppedPictureTest::nameThatIsNoTextIsPlayed()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray png = encoded(quadrantPicture({640, 480}, {0, 0, 640, 480}), "png");
+    const int file = ::open((folder + "/\xFF.png").constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, png.constData(), size_t(png.size())), png.size());
+    ::close(file);
+    const QUrl url(QStringLiteral("file://") + QString::fromLatin1(folder.toPercentEncoding("/")) + "/%FF.png");
+    const auto path = artwork::droppablePicturePath({url});
+    QVERIFY(path);
+    const artwork::DroppedPicture dropped = artwork::readDroppedPicture(*path, 1);
+    QCOMPARE(dropped.fileName, QString(QChar(0xFFFD)) + QStringLiteral(".png"));
+    expectQuadrants(dropped, 1);
+#else
+    QSKIP("names that are no text are Linux's");
+#endif
+}
+
+// A box stays short whatever the name: cut in its middle to 60 characters, between graphemes.
+void DroppedPictureTest::longNamesAreCutInTheirMiddle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString sixty(60, u'x');
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");  // 36
+    QTest::newRow("60 characters, as they are") << sixty << sixty;
+    QTest::newRow("102 letters: 30, the ellipsis, the last 29")
+        << letters + letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ.png")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz0123\u2026BCDEFGHIJKLMNOPQRSTUVWXYZ.png");
+    // The 30th character is an e that an accent follows: the cut keeps them together.
+    QTest::newRow("an accent at the cut") << QString(29, u'a') + QStringLiteral("e\u0301") + QString(40, u'b')
+                                          << QString(29, u'a') + QStringLiteral("\u2026") + QString(29, u'b');
+    // A character beyond 16 bits is two units: none is cut in halves.
+    QTest::newRow("a character of two units at the cut")
+        << QString(29, u'a') + QStringLiteral("\U0001F5BC") + QString(40, u'b')
+        << QString(29, u'a') + QStringLiteral("\u2026") + QString(29, u'b');
+}
+
+void DroppedPictureTest::longNamesAreCutInTheirMiddle()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const artwork::DroppedPicture dropped{name, std::nullopt, DropRefusal::Missing};
+    QCOMPARE(dropped.message(), shown + QStringLiteral(": datoteka ne postoji"));
+    QVERIFY(shown.size() <= 60);
 }
 
 void DroppedPictureTest::dragLooksAtTheUrlsOfTheMimeData()
@@ -514,7 +531,7 @@ void DroppedPictureTest::dragLooksAtTheUrlsOfTheMimeData()
     const QString path = write(dir.filePath(QStringLiteral("slika.png")), "x");
     QMimeData urls;
     urls.setUrls({QUrl::fromLocalFile(path)});
-    QCOMPARE(artwork::droppablePicturePath(urls), std::optional(path));
+    QCOMPARE(artwork::droppablePicturePath(urls), std::optional(platform::LocalPath(path)));
     QMimeData text;  // a path dragged as text is no file
     text.setText(path);
     QCOMPARE(artwork::droppablePicturePath(text), std::nullopt);

@@ -1,10 +1,11 @@
 // platform/tests/startup_environment_test.cpp: the platforms start-up tries, what it says when
-// none comes up, and which scale factors it takes from the environment.
+// none comes up, which scale factors it takes from the environment, and the least address space.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 
+#include "platform/memory_limit.h"
 #include "platform/startup_environment.h"
 
 using platform::SessionEnvironment;
@@ -163,4 +164,22 @@ TEST(StartupEnvironment, ScreenScaleFactorsKeepTheirScreens)
         EXPECT_EQ(result.kept.toStdString(), c.kept);
         EXPECT_EQ(result.rejected, c.rejected);
     }
+}
+
+TEST(StartupEnvironment, AnAddressSpaceLimitTooSmallIsNamed)
+{
+    struct Case {
+        std::optional<qint64> limit;
+        const char* reason;  // "" for none
+    };
+    const qint64 mib = qint64(1) << 20;
+    const Case cases[] = {
+        {std::nullopt, ""},
+        {100 * mib, "the address space is limited to 100 MiB (ulimit -v), and the game needs at least 256 MiB"},
+        {256 * mib - 1, "the address space is limited to 255 MiB (ulimit -v), and the game needs at least 256 MiB"},
+        {256 * mib, ""},
+        {qint64(8) << 40, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::addressSpaceShortfall(c.limit).value_or(""), c.reason);
 }

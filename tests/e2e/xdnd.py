@@ -30,6 +30,7 @@ except ImportError as missing:  # pragma: no cover - depends on the machine
 
 URI_LIST = "text/uri-list"
 VERSION = 5
+INCR_CHUNK = 60000  # bytes of a list handed over in one request; a longer one goes in parts
 
 
 class XdndError(Exception):
@@ -177,6 +178,10 @@ class _Drag:
         prop = request.property or request.target  # an old requestor names no property
         if request.selection != self.atom("XdndSelection"):
             prop = X.NONE
+        elif target_name == URI_LIST and len(self.payload) > INCR_CHUNK:
+            self.result.requested.append(target_name)
+            self._hand_over_in_parts(request, prop)
+            return
         elif target_name == URI_LIST:
             self.result.requested.append(target_name)
             request.requestor.change_property(prop, request.target, 8, self.payload)
@@ -191,6 +196,25 @@ class _Drag:
                                         selection=request.selection, target=request.target, property=prop)
         request.requestor.send_event(notify, event_mask=0)
         self.d.flush()
+
+    def _hand_over_in_parts(self, request, prop):
+        """Hands a list too large for one request over as X11's INCR protocol has it: the
+        property first says INCR and the size, then takes one part after each time the
+        requestor has deleted it, and an empty part at the end."""
+        requestor = request.requestor
+        requestor.change_attributes(event_mask=X.PropertyChangeMask)
+        requestor.change_property(prop, self.atom("INCR"), 32, [len(self.payload)])
+        notify = xevent.SelectionNotify(time=request.time, requestor=requestor, selection=request.selection,
+                                        target=request.target, property=prop)
+        requestor.send_event(notify, event_mask=0)
+        self.d.flush()
+        parts = [self.payload[at:at + INCR_CHUNK] for at in range(0, len(self.payload), INCR_CHUNK)] + [b""]
+        for part in parts:
+            self._next(lambda e: e.type == X.PropertyNotify and e.window == requestor and e.atom == prop
+                       and e.state == X.PropertyDelete, "the requestor to take a part of the list")
+            requestor.change_property(prop, request.target, 8, part)
+            self.d.flush()
+        requestor.change_attributes(event_mask=0)
 
 
 if __name__ == "__main__":

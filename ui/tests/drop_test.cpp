@@ -21,7 +21,7 @@
 #include "platform/label.h"
 #include "platform/random.h"
 #include "platform/timer.h"
-#include "tests/support/picture_files.h"
+#include "tests/support/hostile_pictures.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -206,6 +206,10 @@ private slots:
         writeFile(QStringLiteral("prekinuta.jpg"), jpeg.left(jpeg.size() / 2));
         writeFile(QStringLiteral("moje slike/Šišmiš.png"), encoded(testPicture(), "png").left(900));
         writeFile(QStringLiteral("bomba.png"), test_support::pngClaiming({50000, 50000}));
+        writeFile(QStringLiteral("crtež.svg"), test_support::svgDrawing(10));
+        writeFile(QStringLiteral("crtež.png"), test_support::svgDrawing(10));
+        // Read for as long as the event loop does not run, as it does not between two drags.
+        writeFile(QStringLiteral("velika.png"), test_support::plainPng({1200, 900}, true, 8));
         QVERIFY(QDir().mkpath(path(QStringLiteral("fascikla.png"))));
     }
 
@@ -289,6 +293,18 @@ private slots:
                                         << QString();
         QTest::newRow("gone") << file("nestala.png") << QStringLiteral("nestala.png: datoteka ne postoji");
         QTest::newRow("no files at all") << QList<QUrl>{} << QString();
+        QTest::newRow("a drawing") << file("crtež.svg") << QString();
+        QTest::newRow("a drawing under a picture's name")
+            << file("crtež.png") << QStringLiteral("crtež.png: ova vrsta slike nije podržana");
+        QTest::newRow("another machine's picture")
+            << QList<QUrl>{QUrl(QStringLiteral("file://drugi") + QUrl::fromLocalFile(path("druga.png")).path())}
+            << QString();
+        QTest::newRow("a URL of a megabyte")
+            << QList<QUrl>{QUrl::fromLocalFile(path(QString(1 << 20, u'a') + QStringLiteral(".png")))} << QString();
+        const QString longName = QString(40, u'd') + QStringLiteral("ugo ime ") + QString(40, u'z') + ".png";
+        QTest::newRow("a long name, cut in the box")
+            << QList<QUrl>{QUrl::fromLocalFile(path(longName))}
+            << QString(30, u'd') + QChar(0x2026) + QString(25, u'z') + QStringLiteral(".png: datoteka ne postoji");
     }
 
     void badDropChangesNothing()
@@ -312,6 +328,31 @@ private slots:
         }
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(snapshot() == before);
+    }
+
+    // The file of "localhost" is this machine's own.
+    void pictureOfLocalhostIsPlayed()
+    {
+        const QUrl url(QStringLiteral("file://localhost") + QUrl::fromLocalFile(path("druga.png")).path());
+        QVERIFY(drag({url}).dropped);
+        QTRY_COMPARE(chooser().currentText(), QStringLiteral("druga.png"));
+        showsTheTestPicture();
+    }
+
+    // While a dropped file is read, the game goes on and takes no other drop; once it is
+    // read, its game starts and drops are taken again.
+    void noOtherDropWhileOneIsRead()
+    {
+        solvedGame(QStringLiteral("Zorvela"));
+        const QList<QUrl> large{QUrl::fromLocalFile(path("velika.png"))};
+        const QList<QUrl> other{QUrl::fromLocalFile(path("druga.png"))};
+        QVERIFY(drag(large).dropped);
+        const DragAnswer meanwhile = drag(other, {246, 264}, true);
+        QVERIFY(!meanwhile.entered);
+        QVERIFY(!meanwhile.dropped);
+        QTRY_COMPARE(chooser().currentText(), QStringLiteral("velika.png"));
+        QVERIFY(drag(other).dropped);
+        QTRY_COMPARE(chooser().currentText(), QStringLiteral("druga.png"));
     }
 
     // Under the completion dialog the game stands still: a drag is refused, and

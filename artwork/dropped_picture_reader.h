@@ -1,0 +1,53 @@
+// artwork/dropped_picture_reader.h: dropped picture files read on a thread of their own, one at a time, each
+// answered within the time limit, so that the window goes on painting and taking input meanwhile.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+#include "artwork/dropped_picture.h"
+
+namespace artwork {
+
+// Reads one dropped file at a time with readBoardPicture, on a plain thread of
+// its own (one that needs no event loop and no file descriptor), and cuts the
+// pieces on this object's thread. A read not done within its time limit
+// (kDropTimeLimit unless given) is answered "slika je prevelika" then, and its
+// picture, should it come later, is thrown away. While a read runs, also one answered that way, no other
+// starts. Destroying the reader while a picture is being decoded waits for the
+// decoding's end (within the limits of picture_screening.h, about a second);
+// a read still waiting on its file is left to end by itself.
+class DroppedPictureReader final : public QObject {
+    Q_OBJECT
+public:
+    explicit DroppedPictureReader(QObject* parent = nullptr, std::chrono::milliseconds limit = kDropTimeLimit);
+    ~DroppedPictureReader() override;
+
+    [[nodiscard]] bool busy() const { return job_ != nullptr; }
+
+    // Starts reading `path` for a screen of the given device pixel ratio (> 0);
+    // false, and nothing done, while busy.
+    bool start(const platform::LocalPath& path, qreal devicePixelRatio);
+
+signals:
+    // Once for each start, on this object's thread.
+    void finished(const artwork::DroppedPicture& picture);
+
+private:
+    struct Job;
+
+    void answer(const std::shared_ptr<Job>& job, const BoardPicture& board);
+    void timeUp();
+    void letGo();
+
+    std::shared_ptr<Job> job_;
+    bool answered_ = false;
+    QString fileName_;
+    qreal ratio_ = 1;
+    std::chrono::milliseconds limit_;
+    QTimer timer_;
+};
+
+}  // namespace artwork

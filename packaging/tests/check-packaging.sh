@@ -335,7 +335,7 @@ check_debian_package() {
     needed+=("$owner")
   done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
   local depends wanted
-  depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | grep . |
+  depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | grep . |
             LC_ALL=C sort -u)
   wanted=$(printf '%s\n' "${needed[@]}" | LC_ALL=C sort -u)
   if [[ $depends != "$wanted" ]]; then

@@ -58,12 +58,21 @@ processes_in_root() {
 # inside the system (daemons that packages start, a game that outlived its command), unmounts
 # what it mounted, and removes the system only when nothing is mounted under it any more.
 cleanup() {
-  local status=$? pid signal point pass left
+  local status=$? pid signal point pass left tries
   set +e
   trap - EXIT INT TERM HUP
   [[ -n ${work:-} ]] || exit "$status"
   for pid in "${running[@]}"; do
     kill -TERM -- "-$pid" 2>/dev/null
+  done
+  # mmdebstrap unmounts what it mounted in the system when it ends.
+  for ((tries = 0; tries < 100; tries++)); do
+    left=""
+    for pid in "${running[@]}"; do
+      kill -0 "$pid" 2>/dev/null && left=$pid
+    done
+    [[ -n $left ]] || break
+    sleep 0.1
   done
   for signal in TERM KILL; do
     left=$(processes_in_root)
@@ -91,12 +100,37 @@ cleanup() {
   exit "$status"
 }
 
+# Removes the systems that earlier checks of this release left when they were killed outright:
+# what still runs in them first, and only what nothing is mounted on. The lock says that no
+# check of the release runs now.
+remove_stale_systems() {
+  local stale left signal
+  for stale in /var/tmp/tesselka-check-fresh-"$release".*; do
+    [[ -d $stale ]] || continue
+    root=$stale/root
+    for signal in TERM KILL; do
+      left=$(processes_in_root)
+      [[ -n $left ]] || break
+      # shellcheck disable=SC2086 # one id a word
+      kill "-$signal" $left 2>/dev/null
+      sleep 2
+    done
+    if [[ -n $(processes_in_root) || -n $(mounts_under_root) ]]; then
+      say "an earlier check left $stale, which is still in use: remove it by hand"
+    else
+      rm -rf --one-file-system "$stale"
+      say "removed $stale, which an earlier check left"
+    fi
+  done
+  root=""
+}
+
 # Starts a command in a session of its own (setsid runs it in place, so its id is the session's),
-# which the cleanup ends as a whole.
+# which the cleanup ends as a whole. The check's lock stays with the check.
 start_session() {
   local log=$1
   shift
-  setsid "$@" >"$log" 2>&1 </dev/null &
+  setsid "$@" >"$log" 2>&1 </dev/null 9>&- &
   session=$!
   running+=("$session")
 }
@@ -285,8 +319,9 @@ play_step() {
   local display="" tries play_pid xvfb_pid window="" status id size pid
   step_started=$SECONDS
   : >"$work/display"
-  start_session "$logs/xvfb.log" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-    3>"$work/display"
+  # The X server ends with the check, however the check ends.
+  start_session "$logs/xvfb.log" setpriv --pdeathsig TERM \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display"
   xvfb_pid=$session
   for ((tries = 0; tries < 100; tries++)); do
     display=$(tr -dc 0-9 <"$work/display")
@@ -375,8 +410,14 @@ main() {
       env TESSELKA_CHECK_FRESH_NAMESPACE="$$" bash "${BASH_SOURCE[0]}" "${arguments[@]}"
   fi
 
+  work="" root="" running=() handed_in=()
+  trap cleanup EXIT
+  trap 'echo "check-fresh: interrupted" >&2; exit 130' INT
+  trap 'echo "check-fresh: stopped" >&2; exit 143' TERM HUP
+
   project="$(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --show-toplevel)"
   commit="$(git -C "$project" rev-parse HEAD)"
+  # shellcheck source=/dev/null # the machine's own release
   host_release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
   [[ -n $host_release ]] || { echo "check-fresh: /etc/os-release names no release" >&2; exit 1; }
   state="${XDG_CACHE_HOME:-$HOME/.cache}/tesselka-check-fresh/$release"
@@ -389,10 +430,9 @@ main() {
   fi
   rm -rf "$logs"
   mkdir -p "$logs"
+  remove_stale_systems
   started=$SECONDS
   step_started=$SECONDS
-  running=()
-  handed_in=()
 
   local host_needs=() available_gb
   command -v mmdebstrap >/dev/null || host_needs+=(mmdebstrap)
@@ -416,9 +456,6 @@ main() {
   root="$work/root"
   export root cpus
   export -f in_system
-  trap cleanup EXIT
-  trap 'echo "check-fresh: interrupted" >&2; exit 130' INT
-  trap 'echo "check-fresh: stopped" >&2; exit 143' TERM HUP
 
   say "$release_name, from this machine's apt sources, in $work"
   say "project $project at $(git -C "$project" log -1 --format='%h %s' "$commit")"

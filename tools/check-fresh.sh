@@ -164,10 +164,11 @@ in_system() {
     bash --login -c "cd ~/tesselka && $1"
 }
 
-# Prints the first failed test of a CTest run with its output, else the first build error, else
-# the log's last lines.
+# Prints the first failed test of a CTest run with its output and the last lines of the game's
+# own logs among its artefacts (where the sanitizers write), else the first build error, else the
+# log's last lines.
 first_failure() {
-  local log=$1 block
+  local log=$1 block artefact
   block=$(awk '
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       if (found) exit
@@ -177,6 +178,11 @@ first_failure() {
   [[ -n $block ]] || block=$(sed -n '/^FAILED: /,$p' "$log" | head -n 60)
   if [[ -n $block ]]; then
     head -n 300 <<<"$block"
+    while read -r artefact; do
+      [[ -s $root$artefact ]] || continue
+      echo "---- the last lines of $artefact ----"
+      tail -n 25 "$root$artefact"
+    done < <(grep -oE '/root/tesselka/build/[^ ]*/tesselka[^/ ]*\.log' <<<"$block" | sort -u)
   else
     tail -n 40 "$log"
   fi

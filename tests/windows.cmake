@@ -17,6 +17,12 @@ if(NOT TESSELKA_WINE64)
 endif()
 find_program(TESSELKA_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 
+# Tells where Windows itself keeps a window, frame and all; Wine's frame is not the window
+# manager's. Linked statically, so that it runs from the build folder.
+add_executable(window_rect ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_rect.cpp)
+target_link_options(window_rect PRIVATE -static)
+set_target_properties(window_rect PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
 set(package "Tesselka-${PROJECT_VERSION}-win64")
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
 set(common_args
@@ -51,5 +57,6 @@ foreach(scenario ${wine_scenarios})
       --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
-    TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder)
+    TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
+    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
 endforeach()

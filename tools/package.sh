@@ -2,6 +2,7 @@
 # tools/package.sh [BUILD-DIR]: builds the Debian package the way Debian builds its own, with
 # the compiler and linker flags of dpkg-buildflags and all of its hardening, in BUILD-DIR
 # (build/package unless given), and prints the path of the package on its last line.
+# TESSELKA_HOMEPAGE=https://... gives the package and its AppStream data a homepage.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build/package}")"
@@ -24,7 +25,7 @@ ldflags="$(dpkg-buildflags --get LDFLAGS)"
 # The project compiles C++ alone, so CFLAGS has nothing to act on; CMake takes no CPPFLAGS, so
 # they go in front of the C++ flags. Given on every run, they replace what the cache holds.
 TESSELKA_PACKAGE_CXXFLAGS="$cppflags $cxxflags" TESSELKA_PACKAGE_LDFLAGS="$ldflags" \
-  cmake --preset package -B "$build" >/dev/null
+  cmake --preset package -B "$build" -DTESSELKA_HOMEPAGE="${TESSELKA_HOMEPAGE:-}" >/dev/null
 cmake --build "$build"
 rm -f "$build"/tesselka_*.deb
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build" >/dev/null

@@ -6,6 +6,27 @@
 # style plugin that draws the exit question as Windows draws message boxes, the image plugins that
 # read a player's JPEG and GIF pictures dropped on the window (PNG and BMP are built into Qt), and
 # the compiler's run-time libraries, which MinGW programs and Qt's libraries link as DLLs.
+
+# The CMake package of each plugin, which a shared Qt loads by itself up to 6.7 and from 6.8 only
+# when asked (QT_SKIP_AUTO_PLUGIN_INCLUSION).
+function(tesselka_find_qt_plugin module plugin)
+  if(NOT TARGET Qt6::${plugin})
+    find_package(Qt6${plugin} ${ARGN} CONFIG PATHS ${Qt6${module}_DIR} NO_DEFAULT_PATH)
+  endif()
+endfunction()
+foreach(plugin QWindowsIntegrationPlugin QJpegPlugin QGifPlugin)
+  tesselka_find_qt_plugin(Gui ${plugin} REQUIRED)
+endforeach()
+# Windows' own look: the windowsvista style, in a plugin of its own up to Qt 6.6 and from 6.7 in
+# the one that holds the windows11 style too.
+set(TESSELKA_STYLE_PLUGIN "")
+foreach(plugin QModernWindowsStylePlugin QWindowsVistaStylePlugin)
+  tesselka_find_qt_plugin(Widgets ${plugin} QUIET)
+  if(TARGET Qt6::${plugin} AND NOT TESSELKA_STYLE_PLUGIN)
+    set(TESSELKA_STYLE_PLUGIN Qt6::${plugin})
+  endif()
+endforeach()
+
 install(FILES
   $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
   DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -13,9 +34,8 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
   DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin>
   DESTINATION ${CMAKE_INSTALL_BINDIR}/imageformats)
-if(TARGET Qt6::QWindowsVistaStylePlugin)
-  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
-    DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
+if(TESSELKA_STYLE_PLUGIN)
+  install(FILES $<TARGET_FILE:${TESSELKA_STYLE_PLUGIN}> DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
 endif()
 
 if(MINGW)
@@ -40,8 +60,8 @@ if(MINGW)
   set(stripped Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
     imageformats/qjpeg.dll imageformats/qgif.dll
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  if(TARGET Qt6::QWindowsVistaStylePlugin)
-    list(APPEND stripped styles/qwindowsvistastyle.dll)
+  if(TESSELKA_STYLE_PLUGIN)
+    list(APPEND stripped styles/$<TARGET_FILE_NAME:${TESSELKA_STYLE_PLUGIN}>)
   endif()
   install(CODE "
     foreach(name ${stripped})

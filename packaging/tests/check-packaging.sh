@@ -12,7 +12,8 @@
 #                             its window on a private X server
 # CMAKE_COMMAND names the cmake of the build, PROGRAM_DIR the program's folder in its install
 # prefix, PACKAGE_BUILD_DIR the folder tools/package.sh builds in (kept, so that later runs
-# build only what changed); each check cleans up what it leaves in its own temporary folder.
+# build only what changed), HOMEPAGE the homepage the build was given (TESSELKA_HOMEPAGE), if
+# any; each check cleans up what it leaves in its own temporary folder.
 set -euo pipefail
 
 if (($# != 5)); then
@@ -23,6 +24,7 @@ check=$1 source_dir=$2 build_dir=$3 config=$4 version=$5
 cmake_command=${CMAKE_COMMAND:-cmake}
 program_dir=${PROGRAM_DIR:-games}
 package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/debian-build}
+homepage=${HOMEPAGE:-}
 packaging=$source_dir/packaging
 read -r -a icon_sizes < <(sed -n "s/^png //p" "$source_dir/artwork/icon/sizes.txt")
 
@@ -69,7 +71,17 @@ desktop_value() {
 # The component id the metainfo declares; the installed file is named after it.
 appstream_id() {
   sed -n 's:.*<id>[[:space:]]*\([^<[:space:]]*\)[[:space:]]*</id>.*:\1:p' \
-    "$packaging/tesselka.metainfo.xml" | head -n 1
+    "$packaging/tesselka.metainfo.xml.in" | head -n 1
+}
+
+# appstreamcli's SUBCOMMAND (validate or validate-tree) on TARGET. AppStream 1.0 warns when a
+# component names no homepage (url-homepage-missing), and the project has none to name: without
+# one given to the build, that warning alone, and no other, is let through.
+appstream_valid() {
+  appstreamcli "$1" --no-net "$2" >&2 && return 0
+  [[ -z $homepage ]] || return 1
+  echo "(no homepage given to the build, so AppStream's url-homepage-missing is let through)" >&2
+  appstreamcli "$1" --no-net --override=url-homepage-missing=info "$2" >&2
 }
 
 # The version the newest entry of the package's changelog names, read from FILE.
@@ -152,8 +164,18 @@ EOF
 
 check_metainfo() {
   need appstreamcli
-  local metainfo=$packaging/tesselka.metainfo.xml
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+  local metainfo=$build_dir/packaging/tesselka.metainfo.xml
+  appstream_valid validate "$metainfo" || fail "appstreamcli rejects $metainfo"
+
+  # The homepage is the one the build was given, or none.
+  local homepages
+  homepages=$(grep -o '<url type="homepage">[^<]*</url>' "$metainfo" || true)
+  if [[ -n $homepage ]]; then
+    [[ $homepages == "<url type=\"homepage\">$homepage</url>" ]] ||
+      fail "the metainfo's homepage is '$homepages', not the one given, $homepage"
+  else
+    [[ -z $homepages ]] || fail "the metainfo gives a homepage the build was not given: $homepages"
+  fi
 
   local element
   for element in name summary p keyword; do
@@ -225,7 +247,7 @@ check_install_tree() {
     fail "the scalable icon is not an SVG image"
 
   # The desktop entry, the metainfo and the icons, checked together as installed.
-  appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+  appstream_valid validate-tree "$prefix" || fail "appstreamcli rejects the installed tree"
 
   # Each manual page, the English one and the Serbian (Latin script) one, formats without a
   # warning (as lintian formats it), gives whatis its line and names the version being built.
@@ -254,9 +276,11 @@ check_install_tree() {
 }
 
 check_debian_package() {
-  need dpkg-deb dpkg-shlibdeps dpkg-buildflags dpkg-parsechangelog file readelf lintian
+  need dpkg-deb dpkg-shlibdeps dpkg-buildflags dpkg-parsechangelog dpkg-architecture file readelf lintian \
+    appstreamcli
   local deb
-  if ! deb=$("$source_dir/tools/package.sh" "$package_build_dir" 2>"$work/package.log" | tail -n 1) ||
+  if ! deb=$(TESSELKA_HOMEPAGE=$homepage "$source_dir/tools/package.sh" "$package_build_dir" \
+               2>"$work/package.log" | tail -n 1) ||
       [[ ! -f $deb ]]; then
     cat "$work/package.log" >&2
     fail "tools/package.sh made no package"
@@ -290,7 +314,7 @@ check_debian_package() {
   fi
 
   local field value
-  for field in Package Version Architecture Section Maintainer Recommends; do
+  for field in Package Version Architecture Section Maintainer Recommends Homepage; do
     value=$(dpkg-deb -f "$deb" "$field")
     case $field in
       Package) [[ $value == tesselka ]] ;;
@@ -299,15 +323,37 @@ check_debian_package() {
       Section) [[ $value == games ]] ;;
       Maintainer) [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ;;
       Recommends) [[ ", $value," == *", qt6-wayland,"* ]] ;;
+      Homepage) [[ $value == "$homepage" ]] ;;
     esac || fail "$field is '$value'"
   done
 
-  # Depends: what dpkg-shlibdeps found for the program, and the fonts it draws with.
-  local depends
-  depends=", $(dpkg-deb -f "$deb" Depends),"
-  for value in libqt6widgets6 libqt6gui6 libqt6core6 libc6 fonts-liberation; do
-    [[ $depends =~ ,\ ${value}[\ ,] ]] || fail "Depends lacks $value:$depends"
-  done
+  mkdir "$work/unpacked"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  local program=$work/unpacked/usr/games/tesselka
+
+  # Depends: the fonts the program draws with, and the package of each library it links, as
+  # this release names it (libqt6core6 became libqt6core6t64 in Debian 13): the library as the
+  # dynamic loader finds it, and its owner in dpkg's database.
+  local multiarch library folder owner needed=(fonts-liberation)
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  while read -r library; do
+    owner=""
+    for folder in /usr/lib/"$multiarch" /lib/"$multiarch" /usr/lib /lib; do
+      [[ -e $folder/$library ]] || continue
+      owner=$(dpkg-query -S "$folder/$library" 2>/dev/null | sed -n '1s/[:,].*//p') && [[ -n $owner ]] &&
+        break
+    done
+    [[ -n $owner ]] || fail "no installed package holds $library, which the program links"
+    needed+=("$owner")
+  done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  local depends wanted
+  depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | grep . |
+            LC_ALL=C sort -u)
+  wanted=$(printf '%s\n' "${needed[@]}" | LC_ALL=C sort -u)
+  if [[ $depends != "$wanted" ]]; then
+    diff -u <(echo "$wanted") <(echo "$depends") >&2
+    fail "Depends names other packages than the linked libraries' and the fonts' (- wanted, + Depends)"
+  fi
 
   local description
   description=$(dpkg-deb -f "$deb" Description)
@@ -319,9 +365,6 @@ check_debian_package() {
   # The hardening of dpkg-buildflags, as the packaged program shows it: a position-independent
   # executable, read-only relocations bound at start-up, the stack protector and the fortified
   # versions of the C library's functions.
-  mkdir "$work/unpacked"
-  dpkg-deb -x "$deb" "$work/unpacked"
-  local program=$work/unpacked/usr/games/tesselka
   readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is not position-independent"
   readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
   readelf -d "$program" | grep -qE '\(FLAGS\) .*BIND_NOW|\(FLAGS_1\) .*NOW' ||
@@ -332,9 +375,16 @@ check_debian_package() {
     fail "the program calls no fortified function"
 
   # Exit code 1 says that lintian found errors; anything above it, that lintian did not run.
+  # Lintian passes on what appstreamcli says of the package's tree, where AppStream 1.0 warns of
+  # the homepage the project does not have: that warning goes only when appstreamcli, asked
+  # directly, finds nothing else.
   local report status=0
   report=$(lintian --pedantic --display-info --display-experimental "$deb" 2>&1) || status=$?
   report=$(grep -v '^running with root privileges' <<<"$report" || true)
+  if grep -q '^W: tesselka: appstream-metadata-validation-failed ' <<<"$report" &&
+      appstream_valid validate-tree "$work/unpacked" 2>/dev/null; then
+    report=$(grep -v '^W: tesselka: appstream-metadata-validation-failed ' <<<"$report" || true)
+  fi
   [[ -n $report ]] && echo "$report" >&2
   if ((status > 1)); then
     fail "lintian failed with exit code $status"

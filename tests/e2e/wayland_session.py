@@ -3,11 +3,14 @@
 WAYLAND_DISPLAY set it starts on Wayland without trying X11 and without a word on stderr, shows
 its fixed-size window and leaves its place to the compositor; with DISPLAY set too it takes X11
 first (XWayland's place, here the session's Xvfb), and Wayland when that X server is gone. When
-the compositor goes away the game ends with exit code 1, saying so.
+the compositor goes away Qt ends the game with a failure (exit code 1 in Qt 6.4, 255 in 6.8),
+saying so.
 
 Headless Weston has no input and no screenshots: the window is read from the protocol the game
 speaks (WAYLAND_DEBUG), whose lines are told apart from everything else on stderr, and a close
-request comes from a small relay between the game and Weston that speaks for the compositor."""
+request comes from a small relay between the game and Weston that speaks for the compositor.
+Weston draws no frames around windows, so Qt draws its own around the client area; the window
+the compositor is told of is the client area with that frame."""
 
 import array
 import os
@@ -22,6 +25,8 @@ import time
 import harness as h
 
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
+# An object in a protocol line: "wl_surface@13" in libwayland up to 1.22, "wl_surface#13" later.
+OBJECT = r"%s[@#]\d+"
 
 
 class CloseProxy:
@@ -139,8 +144,19 @@ def split_log(text):
 def requests(protocol, name):
     """The arguments of every request `name` (as "xdg_toplevel.set_title") the game sent."""
     interface, request = name.split(".")
-    pattern = re.compile(r"-> %s@\d+\.%s\((.*)\)$" % (interface, request))
+    pattern = re.compile(r"-> %s\.%s\((.*)\)$" % (OBJECT % interface, request))
     return [m.group(1) for m in map(pattern.search, protocol) if m]
+
+
+def sizes(protocol, name):
+    """The (width, height) of every request `name` whose last two arguments are a size."""
+    return [tuple(int(v) for v in args.split(", ")[-2:]) for args in requests(protocol, name)]
+
+
+def globals_announced(protocol):
+    """The interfaces that the compositor announced to the game."""
+    pattern = re.compile(r" %s\.global\(\d+, \"([^\"]+)\", \d+\)$" % (OBJECT % "wl_registry"))
+    return {m.group(1) for m in map(pattern.search, protocol) if m}
 
 
 def start_on_wayland(s, name, x11_display=None, socket_name=None):
@@ -156,7 +172,8 @@ def start_on_wayland(s, name, x11_display=None, socket_name=None):
         if proc.poll() is not None:
             raise h.Failure("%s: the game ended at once (exit code %s): %r" % (name, proc.returncode, s.log_of(proc)))
         protocol, _ = split_log(s.log_of(proc))
-        attached = [i for i, line in enumerate(protocol) if re.search(r"-> wl_surface@\d+\.attach\(wl_buffer", line)]
+        attached = [i for i, line in enumerate(protocol)
+                    if re.search(r"-> %s\.attach\(wl_buffer" % (OBJECT % "wl_surface"), line)]
         return any(".commit()" in line for line in protocol[attached[0]:]) if attached else False
 
     s.wait_until(drawn, 20, "%s: the game's first frame on Wayland" % name)
@@ -170,15 +187,31 @@ def check_wayland_window(s, proc, what):
     s.check(not other, "%s: the game writes nothing on stdout or stderr (got %r)" % (what, other))
     titles = requests(protocol, "xdg_toplevel.set_title")
     s.check(titles == ['"Tesselka"'], "%s: one top-level window, titled 'Tesselka' (titles %s)" % (what, titles))
-    for limit in ("set_min_size", "set_max_size"):
-        sizes = requests(protocol, "xdg_toplevel." + limit)
-        s.check(sizes and all(size == "494, 451" for size in sizes),
-                "%s: the window's %s is its fixed client size 494 x 451 (got %s)" % (what, limit, sizes))
+    # The window as the compositor knows it: the client area, with Qt's frame around it unless the
+    # compositor offered to draw one (xdg-decoration).
+    geometries = sizes(protocol, "xdg_surface.set_window_geometry")
+    s.check(geometries, "%s: the game tells the compositor its window's geometry" % what)
+    window = geometries[-1] if geometries else (0, 0)
+    frame = (window[0] - h.CLIENT_SIZE[0], window[1] - h.CLIENT_SIZE[1])
+    if "zxdg_decoration_manager_v1" in globals_announced(protocol):
+        s.check(frame == (0, 0), "%s: the compositor frames the window, which is its 494 x 451 client area "
+                "(got %d x %d)" % ((what,) + window))
+    else:
+        s.check(0 <= frame[0] < 100 and 0 < frame[1] < 100,
+                "%s: the window is its 494 x 451 client area in Qt's own frame, a title bar at least "
+                "(got %d x %d)" % ((what,) + window))
+    # Fixed size: each minimum comes with the same maximum, the first of them (sent before Qt makes
+    # its frame) the client area's. Qt 6.4 keeps to that size; later versions then give the
+    # framed window's, as the protocol means it.
+    minima, maxima = sizes(protocol, "xdg_toplevel.set_min_size"), sizes(protocol, "xdg_toplevel.set_max_size")
+    s.check(minima and minima == maxima and minima[0] == h.CLIENT_SIZE and minima[-1] in (h.CLIENT_SIZE, window),
+            "%s: the window's size is fixed at 494 x 451, framed or not (minima %s, maxima %s, window %d x %d)"
+            % ((what, minima, maxima) + window))
     buffers = [tuple(int(v) for v in args.split(", ")[2:4])
                for args in requests(protocol, "wl_shm_pool.create_buffer")]
-    s.check(any(w >= h.CLIENT_SIZE[0] and hh >= h.CLIENT_SIZE[1] for w, hh in buffers),
-            "%s: the window is drawn into a buffer that holds its 494 x 451 client area (buffers %s)"
-            % (what, buffers))
+    s.check(any(w >= window[0] and hh >= window[1] for w, hh in buffers),
+            "%s: the window is drawn into a buffer that holds all of its %d x %d (buffers %s)"
+            % (what, window[0], window[1], buffers))
     # Each attempt to place the window sent one geometry request; Wayland grants none.
     geometry = requests(protocol, "xdg_surface.set_window_geometry")
     s.note("%s: %d geometry request(s), %d protocol requests in all" % (
@@ -194,7 +227,10 @@ def expect_end_with_compositor(s, proc, what):
         s.check(False, "%s: the game ends when the compositor goes away (still running after 10 s)" % what)
         return
     _, other = split_log(s.log_of(proc))
-    s.check(code == 1, "%s: the game ends with exit code 1 when the compositor goes away (got %s)" % (what, code))
+    # Qt ends the process itself, with exit(1) up to 6.4 and exit(-1) later: a failure either way,
+    # neither success nor a signal.
+    s.check(code in (1, 255), "%s: the game ends with Qt's failure exit code, 1 or 255, when the compositor "
+            "goes away (got %s)" % (what, code))
     # Qt's own line; its event thread and the main thread may both write it.
     s.check(other and all("Wayland connection broke" in line for line in other),
             "%s: Qt's line says that the Wayland connection is gone, and nothing else is written (got %r)"

@@ -17,20 +17,24 @@ import sys
 import zipfile
 
 # What the folder must hold, and all it may hold, by path inside the folder (lower case, as
-# Windows does not tell the cases apart).
+# Windows does not tell the cases apart), but for the style plugin.
 EXPECTED = {
     "tesselka.exe", "qt6core.dll", "qt6gui.dll", "qt6widgets.dll",
     "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-    "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+    "platforms/qwindows.dll",
     "imageformats/qjpeg.dll", "imageformats/qgif.dll",
     "license.txt", "credits.txt",
 }
+
+# The plugin of Windows' own look (the windowsvista style) by the Qt version that the folder's
+# Qt6Core.dll gives: one of its own up to Qt 6.6, from 6.7 shared with the windows11 style.
+STYLE_PLUGINS = [((6, 7), "styles/qmodernwindowsstyle.dll"), ((6, 0), "styles/qwindowsvistastyle.dll")]
 
 # DLLs that every Windows 10 and 11 installation has: the system's own libraries and the
 # Universal C runtime (a part of Windows since Windows 10), with its api-ms-win-* sets.
 WINDOWS_DLLS = {
     "advapi32.dll", "authz.dll", "comctl32.dll", "comdlg32.dll", "d2d1.dll", "d3d11.dll",
-    "d3d9.dll", "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll",
+    "d3d9.dll", "d3d12.dll", "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll",
     "msvcrt.dll", "netapi32.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "opengl32.dll",
     "setupapi.dll", "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "userenv.dll",
     "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "wtsapi32.dll", "mpr.dll",
@@ -153,8 +157,18 @@ def check(args):
         for f in files:
             path = os.path.join(dirpath, f)
             present[os.path.relpath(path, folder).replace(os.sep, "/").lower()] = path
-    missing = sorted(EXPECTED - set(present))
-    extra = sorted(set(present) - EXPECTED)
+    expected = set(EXPECTED)
+    qt = version_strings(next((v for (k, _), v in resources(present["qt6core.dll"]).items() if k == RT_VERSION),
+                              b"")).get("FileVersion", "") if "qt6core.dll" in present else ""
+    qt_version = tuple(int(part) for part in re.findall(r"\d+", qt)[:2])
+    style = next((plugin for since, plugin in STYLE_PLUGINS if qt_version >= since), None)
+    if style:
+        expected.add(style)
+    else:
+        errors.append("Qt6Core.dll gives a Qt 6 version in its version information (got %r)" % qt)
+    print("Qt %s: the style plugin is %s" % (qt, style))
+    missing = sorted(expected - set(present))
+    extra = sorted(set(present) - expected)
     if missing:
         errors.append("the folder lacks %s" % missing)
     if extra:

@@ -3,9 +3,27 @@
 494 x 451 client area, centred on the screen, a window manager's resize request refused, and
 the start screen's texts drawn in the faces a stock Windows has (the screenshot is kept)."""
 
+import contextlib
+import os
+import re
+import subprocess
 import time
 
 import harness as h
+
+
+def windows_rect(s, title):
+    """Where Windows keeps the window titled `title`, frame and all, as (x, y, width, height),
+    and the screen's size, as tests/wine/window_rect.cpp tells them (its path comes from CTest)."""
+    helper = os.environ.get("TESSELKA_WINDOW_RECT")
+    s.require(helper and os.path.isfile(helper), "the helper window_rect.exe is built (TESSELKA_WINDOW_RECT=%r)"
+              % helper)
+    out = subprocess.run([s.wine, helper, title], env=s.base_env(), capture_output=True, text=True,
+                         timeout=60).stdout
+    m = re.search(r"screen (\d+) (\d+) window (-?\d+) (-?\d+) (\d+) (\d+)", out)
+    s.require(m, "window_rect.exe tells where the window is (it wrote %r)" % out)
+    values = [int(v) for v in m.groups()]
+    return tuple(values[2:]), tuple(values[:2])
 
 
 def scenario(s):
@@ -18,13 +36,22 @@ def scenario(s):
 
     s.check(main.name == "Tesselka", "the window's title is 'Tesselka' (got %r)" % main.name)
     s.check(main.size == h.CLIENT_SIZE, "the client area is 494 x 451 (got %d x %d)" % main.size)
-    frame = s.settled_frame(main, lambda f: f[:2] == ((h.SCREEN[0] - f[2]) // 2, (h.SCREEN[1] - f[3]) // 2))
-    want = ((h.SCREEN[0] - frame[2]) // 2, (h.SCREEN[1] - frame[3]) // 2)
-    # Wine lays the window out with Windows' frame metrics, which differ from openbox's real
-    # frame by a pixel or two: the window is centred by the frame Windows would draw.
-    s.check(abs(frame[0] - want[0]) <= 3 and abs(frame[1] - want[1]) <= 3,
-            "the window's frame (%d x %d) is centred on the screen at %s (got %s)"
-            % (frame[2], frame[3], want, frame[:2]))
+    # The window is centred by the frame Windows draws, whose caption is not openbox's (19 pixels
+    # high in Wine 8, 26 in Wine 10, 20 in openbox): its place is Windows' own. Wine moves it by a
+    # pixel or two when it takes over where openbox put the window's client area.
+    places = []
+
+    def centred():
+        places.append(windows_rect(s, "Tesselka"))
+        (x, y, width, height), (screen_width, screen_height) = places[-1]
+        return abs(x - (screen_width - width) // 2) <= 3 and abs(y - (screen_height - height) // 2) <= 3
+
+    with contextlib.suppress(h.Failure):  # a window may be placed again just after it is mapped
+        s.wait_until(centred, 3, "the window to be centred")
+    frame, screen = places[-1]
+    s.check(centred(), "the window's frame as Windows has it (%d x %d) is centred on its %d x %d screen at %s (got %s)"
+            % (frame[2], frame[3], screen[0], screen[1],
+               ((screen[0] - frame[2]) // 2, (screen[1] - frame[3]) // 2), frame[:2]))
     hints = s.prop(main, "WM_NORMAL_HINTS")
     s.check("minimum size: 494 by 451" in hints and "maximum size: 494 by 451" in hints,
             "the window tells the window manager that it cannot be resized: %s" % hints.strip())

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """tests/e2e/orca_speech.py: what Debian's Orca screen reader says of the game, with its speech
-turned off and its debug log read: the chooser with its caption, a new game, a move and the
+turned off and its debug log read as it speaks: the chooser with its caption, a new game, a move and the
 completion dialog. Orca, the game and the accessibility bus all run on the test's private display
 and message bus, so a screen reader of the tester's own is never reached. Orca starts only once per
 user: beside another Orca of the same user this test fails and says so."""
 
 import os
 import re
+import shutil
 import subprocess
-import time
 
 import harness as h
 import atspi
@@ -18,6 +18,20 @@ def spoken(path):
     """What Orca sent to its speech output, line by line, as its debug log records it."""
     with open(path, errors="replace") as log:
         return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'(?:\{[^\n]*)?$", log.read(), re.M)]
+
+
+# Orca writes its debug log through a buffer, so a line may reach the file long after Orca spoke
+# it. Loaded into Orca's Python as the user's customisation (from the test's own home folder), this
+# has the log written line by line, so that the test can wait for each line as it is spoken.
+LINE_BY_LINE = """
+import builtins, os
+_open = builtins.open
+def _open_line_by_line(file, mode="r", buffering=-1, *args, **kwargs):
+    if file == os.environ.get("TESSELKA_ORCA_LOG") and "w" in mode:
+        buffering = 1
+    return _open(file, mode, buffering, *args, **kwargs)
+builtins.open = _open_line_by_line
+"""
 
 
 def scenario(s):
@@ -31,37 +45,44 @@ def scenario(s):
     prefs = os.path.join(s.tmp, "orca-prefs")
     os.makedirs(prefs)
     env = dict(s.base_env(), DBUS_SESSION_BUS_ADDRESS=a.address, GSETTINGS_BACKEND="memory",
-               AT_SPI_BUS_ADDRESS=a.a11y_address)
+               AT_SPI_BUS_ADDRESS=a.a11y_address, TESSELKA_ORCA_LOG=log)
+    user_site = subprocess.run(["/usr/bin/python3", "-c", "import site; print(site.getusersitepackages())"],
+                               env=env, capture_output=True, text=True, check=True).stdout.strip()
+    os.makedirs(user_site, exist_ok=True)
+    with open(os.path.join(user_site, "usercustomize.py"), "w") as custom:
+        custom.write(LINE_BY_LINE)
     orca = s.start_process("orca", ["orca", "--disable", "speech", "--user-prefs", prefs, "--debug-file", log],
                            env)
     s.wait_until(lambda: "ORCA: Starting ATSPI registry" in open(log, errors="replace").read()
                  if os.path.exists(log) else False, 30, "Orca to start")
-    # Orca logs no sign of having subscribed to every event it follows; it has done so a moment
-    # after it starts its registry.
-    time.sleep(1.5)
 
-    # Orca speaks as it handles each event, a moment after it, and its debug log reaches the file
-    # in blocks: so each step is given its moment, and the log is read once Orca has ended.
+    def says(line, what, timeout=15):
+        try:
+            s.wait_until(lambda: any(line(x) for x in spoken(log)), timeout, "Orca to say %s" % what)
+        except h.Failure:
+            os.makedirs(s.artifacts, exist_ok=True)
+            shutil.copyfile(log, os.path.join(s.artifacts, "orca-debug.log"))
+            s.check(False, "Orca says %s (it said %s)" % (what, spoken(log)))
+
+    # Played as a screen reader's user plays it: by Press, never the mouse, whose clicks Orca
+    # follows on its own (a click that opens the dialog moves Orca's focus there unspoken).
     s.start_game(env=a.game_env())
-    time.sleep(1.5)
-    h.new_game(s)
-    time.sleep(1.5)
-    s.click(*h.centre(h.cell_rect(1)))
-    time.sleep(1.5)
-    dialog = h.solve(s)
-    time.sleep(2)
-    h.close_dialog(s, dialog)
-    time.sleep(1.5)
-    s.stop_process(orca)
-    said = spoken(log)
-    for line in said:
-        s.note("Orca: %s" % line)
+    p = a.pyatspi
+    window = a.window(a.application(s.app.pid), p.ROLE_FRAME, "Tesselka")
     # The chooser holds the keyboard focus: Orca reads it with its caption.
-    s.check("Slagalica: editable combo box." in said, "Orca reads the chooser with its caption")
-    s.check("notification Nova igra, prazno je polje 49." in said, "Orca reads out the new game")
-    s.check(any(x.startswith("notification Pločica 1 na polju 49, pripada polju 1") for x in said),
-            "Orca reads out the move of tile 1")
-    s.check("alert Slagalica kompletna !" in said, "Orca reads the completion dialog as an alert with its message")
+    says(lambda x: x == "Slagalica: editable combo box.", "the chooser with its caption")
+    a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Nova Igra"))
+    says(lambda x: x == "notification Nova igra, prazno je polje 49.", "the new game")
+    a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Pločica 1"))
+    says(lambda x: x.startswith("notification Pločica 1 na polju 49, pripada polju 1"), "the move of tile 1")
+    a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Rešenje"))
+    alert = a.window(a.application(s.app.pid), p.ROLE_ALERT, "Slagalica kompletna !")
+    says(lambda x: x == "alert Slagalica kompletna !", "the completion dialog as an alert with its message")
+    a.press(a.one(alert, p.ROLE_PUSH_BUTTON, "OK"))
+    s.wait_window_gone("Tesselka", h.DIALOG_SIZE, 10)
+    s.stop_process(orca)
+    for line in spoken(log):
+        s.note("Orca: %s" % line)
     h.ask_to_close(s)
     s.key("y")
     h.expect_exit(s)

@@ -22,6 +22,7 @@
 #include "platform/random.h"
 #include "platform/timer.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/qt_test_main.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -371,12 +372,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    platform::prepareStartup("drop_tests");
-    platform::Application app(argc, argv);
-    DropTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSELKA_QT_TEST_MAIN(DropTest)
 
 #include "drop_test.moc"

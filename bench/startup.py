@@ -351,13 +351,16 @@ def main() -> int:
                         help="with --sections, also time the game's start-up with single steps left out")
     parser.add_argument("--callgrind", action="store_true",
                         help="with --sections, also count each mode's instructions under valgrind --tool=callgrind")
+    parser.add_argument("--compare", action="append", default=[], metavar="TITLE=EXE",
+                        help="another build of the game, started in the same rounds: a change before and after")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
             print(f"startup.py: {tool} is missing (Debian: xvfb openbox xdotool)", file=sys.stderr)
             return 2
-    for path in (args.tesselka, args.minimal, args.fifteen):
+    compared = [entry.partition("=")[::2] for entry in args.compare]
+    for path in (args.tesselka, args.minimal, args.fifteen, *(exe for _, exe in compared)):
         if not os.access(path, os.X_OK):
             print(f"startup.py: cannot run {path}", file=sys.stderr)
             return 2
@@ -368,6 +371,8 @@ def main() -> int:
         Program("fifteen", "Fifteen (sgt-puzzles)", [args.fifteen], None),
         Program("text", "Minimal Qt window + one label", [os.path.abspath(args.minimal), "--with-text"], None),
     ]
+    programs += [Program(f"compare {i}", title, [os.path.abspath(exe)], tesselka_drawn)
+                 for i, (title, exe) in enumerate(compared)]
     if args.screenshots:
         os.makedirs(args.screenshots, exist_ok=True)
 
@@ -443,6 +448,12 @@ def report(programs, samples, args):
     print(f"| Tesselka / minimal Qt window + one label | {t_text:.2f} | {m_text:.2f} | {a_text:.2f} |")
     print(f"| minimal Qt window + one label / minimal Qt window | {drawn['text'][0] / drawn['minimal'][0]:.2f} "
           f"| {rss['text'][0] / rss['minimal'][0]:.2f} | |")
+    for p in programs:
+        if p.key.startswith("compare"):
+            print(f"| {p.title} / Fifteen | {drawn[p.key][0] / drawn['fifteen'][0]:.2f} "
+                  f"| {rss[p.key][0] / rss['fifteen'][0]:.2f} | |")
+            print(f"| {p.title} / minimal Qt window + one label | {drawn[p.key][0] / drawn['text'][0]:.2f} "
+                  f"| {rss[p.key][0] / rss['text'][0]:.2f} | |")
 
     goals = [
         ("drawn within 1.15 x the minimal Qt window's time", t_min <= 1.15, f"{t_min:.3f} x"),
@@ -510,6 +521,10 @@ VARIANT_MODES = {
     "without verifyPictures": ["--without-verify"],
     "without the window icon": ["--without-icon"],
     "without TForm2 at start-up": ["--without-dialog"],
+    "without held messages": ["--without-held-messages"],
+    "without the platform choice": ["--without-platform-choice"],
+    "with shared-memory images (no MIT-SHM switch)": ["--with-shared-memory-images"],
+    "without the destroyed-window watch": ["--without-destroyed-window-watch"],
     "all of: no verifyPictures, no TForm2": ["--without-verify", "--without-dialog"],
 }
 

@@ -341,10 +341,10 @@ def play_all_sets(display: Display, window: int, pid: int, timeout: float):
     before = display.capture(window).content()
     resident = {}
     for name in SET_NAMES:
-        display.x(["xdotool", "mousemove", "--window", str(window), *map(str, CHOOSER_POINT), "click", "1"])
+        display.x(["xdotool", "mousemove", "--window", str(window.id), *map(str, CHOOSER_POINT), "click", "1"])
         display.x(["xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"])
         display.x(["xdotool", "type", "--delay", "5", name])
-        display.x(["xdotool", "mousemove", "--window", str(window), *map(str, NEW_GAME_POINT), "click", "1"])
+        display.x(["xdotool", "mousemove", "--window", str(window.id), *map(str, NEW_GAME_POINT), "click", "1"])
         deadline = time.monotonic() + timeout
         while True:
             shot = display.capture(window)

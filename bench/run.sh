@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/run.sh: builds a release build in build/bench and runs every benchmark, then prints the report.
 #
-#   bench/run.sh [--rounds N] [-- extra tesselka_bench arguments]
+#   bench/run.sh [--rounds N] [--compare TITLE=EXE]... [-- extra tesselka_bench arguments]
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
 # platform), then a dropped photograph beside a plain load of it, time and
@@ -15,11 +15,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
 rounds=10
 bench_args=()
+compare=()
 while (($#)); do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
+    --compare) compare+=(--compare "$2"); shift 2 ;;
     --) shift; bench_args=("$@"); break ;;
-    *) echo "usage: bench/run.sh [--rounds N] [-- tesselka_bench arguments]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--compare TITLE=EXE]... [-- tesselka_bench arguments]" >&2; exit 2 ;;
   esac
 done
 
@@ -64,7 +66,7 @@ echo
   --tesselka "$build/app/tesselka" \
   --minimal "$build/bench/minimal_qt_window" \
   --sections "$build/bench/tesselka_startup_sections" --fix-estimates --callgrind \
-  --rounds "$rounds" \
+  --rounds "$rounds" "${compare[@]}" \
   --in-process-json "$build/in_process.json" \
   --json-out "$build/startup.json" \
   --screenshots "$build/screenshots"

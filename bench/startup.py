@@ -2,7 +2,8 @@
 """bench/startup.py: start-up time and resident memory of Tesselka against two reference programs.
 
 On a display server of its own (Xvfb with openbox), it starts four programs in
-interleaved rounds (A, B, C, D, A, B, C, D, ...):
+interleaved rounds, each round beginning with the next program (A, B, C, D, then
+B, C, D, A, ...):
 
   a) tesselka, the game;
   b) minimal_qt_window, a bare Qt Widgets window of the game's client size;
@@ -452,7 +453,9 @@ def main() -> int:
         instructions = (count_instructions(display, args.sections, args.timeout, args.fix_estimates)
                         if args.sections and args.callgrind else None)
         for round_number in range(args.rounds):
-            for program in programs:
+            # Each round starts with another program, so that none is always the first.
+            shift = round_number % len(programs)
+            for program in programs[shift:] + programs[:shift]:
                 keep = (os.path.join(args.screenshots, f"{program.key}.png")
                         if args.screenshots and round_number == 0 else None)
                 start = measure(display, program, program.key == "tesselka", args.timeout, keep)
@@ -606,8 +609,12 @@ def run_sections(display: Display, probe: str, rounds: int, timeout: float, vari
     modes = dict(SECTION_MODES, **(VARIANT_MODES if variants else {}))
     modes.update({f"memory: {m}": a for m, a in MEMORY_MODES.items()} if variants else {})
     results = {mode: {} for mode in modes}
-    for _ in range(max(rounds, SECTION_ROUNDS)):
-        for mode, extra in modes.items():
+    order = list(modes.items())
+    for round_number in range(max(rounds, SECTION_ROUNDS)):
+        # Each round starts with another mode: in a fixed order the first mode of each round
+        # ran 3 to 4 ms slower than modes that differ from it by no instruction.
+        shift = round_number % len(order)
+        for mode, extra in order[shift:] + order[:shift]:
             display.park_pointer()
             argv = [os.path.abspath(probe), *extra, "--launched-at", str(time.monotonic_ns())]
             out = subprocess.run(argv, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,

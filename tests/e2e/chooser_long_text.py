@@ -138,7 +138,7 @@ def scenario(s):
     time.sleep(1)
     rate = wakeups_per_second(pid, 4)
     s.check(rate < 0.5, "without the focus the game does not wake (got %.1f wakeups a second)" % rate)
-    other.terminate()
+    s.stop_process(other)
 
     h.ask_to_close(s, "alt+F4")
     s.key("y")

@@ -26,8 +26,9 @@ int run(const char* programName, const StartupOptions& options)
     int qtArgc = 1;
     char* qtArgv[] = {const_cast<char*>(programName), nullptr};
 
-    platform::prepareStartup("tesselka");
+    platform::prepareStartup("tesselka", options.platformSteps);
     QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
+    done("start-up preparation");
     platform::Application app(qtArgc, qtArgv);
     done("application object");
     try {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/application.h"
+
 class TForm1;
 
 namespace app {
@@ -11,9 +13,10 @@ namespace app {
 // Ways to watch start-up, and steps it may leave out so that a benchmark can
 // show what each costs. The program itself runs with the defaults.
 struct StartupOptions {
-    bool verifyPictures = true;    // check the built-in pictures' headers first
-    bool windowIcon = true;        // give the application its icon
-    bool completionDialog = true;  // make TForm2 at start-up
+    bool verifyPictures = true;            // check the built-in pictures' headers first
+    bool windowIcon = true;                // give the application its icon
+    bool completionDialog = true;          // make TForm2 at start-up
+    platform::StartupSteps platformSteps;  // the process set-up's own steps
     // Called as each step ends, with its name.
     std::function<void(const char* step)> stepDone;
     // Called once both windows exist, just before the main window is shown.

@@ -1,4 +1,7 @@
 // artwork/application_icon.cpp: the program's icon from its built-in drawings.
+#include <QImageReader>
+#include <QPixmap>
+
 #include "artwork/picture_sets.h"
 
 namespace artwork {
@@ -10,8 +13,13 @@ QIcon applicationIcon()
     // being shrunk from the large one. The window system is handed every size
     // at start-up, so the large ones and the scalable drawing are left to the
     // desktop's icon theme, where the installed game puts them.
-    for (const int size : kWindowIconSizes)
-        icon.addFile(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size), QSize(size, size));
+    for (const int size : kWindowIconSizes) {
+        // Read as the PNG it is, with no guessing: QIcon::addFile would first load every
+        // image plugin installed, to ask each about the file.
+        QImageReader reader(QStringLiteral(":/icon/png/tesselka-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

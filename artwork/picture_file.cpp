@@ -35,12 +35,22 @@ void checkSize(const PictureFile& file, QSize size)
         fail(file, QStringLiteral("is %1 pixels, not 4:3 and at least %2").arg(describe(size), describe(kPictureSize)));
 }
 
+// A reader of the PNG file that asks no image plugin. Naming the format is not enough: unless
+// told not to guess, Qt first loads every image plugin installed to ask each about the file.
+void openAsPng(QImageReader& reader, const PictureFile& file)
+{
+    reader.setFileName(file.path);
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
+
 }  // namespace
 
 void checkPictureFile(const PictureFile& file)
 {
-    QImageReader reader(file.path, "png");  // named, so that no image plugin is looked for
-    const QSize size = reader.size();       // from the header; nothing is decoded
+    QImageReader reader;
+    openAsPng(reader, file);
+    const QSize size = reader.size();  // from the header; nothing is decoded
     if (!reader.canRead() || !size.isValid())
         fail(file, QStringLiteral("cannot be read: %1").arg(reader.errorString()));
     checkSize(file, size);
@@ -48,7 +58,8 @@ void checkPictureFile(const PictureFile& file)
 
 QImage readPictureFile(const PictureFile& file)
 {
-    QImageReader reader(file.path, "png");
+    QImageReader reader;
+    openAsPng(reader, file);
     QImage picture = reader.read();
     if (picture.isNull())
         fail(file, QStringLiteral("cannot be read: %1").arg(reader.errorString()));

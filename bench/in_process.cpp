@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -25,10 +24,10 @@
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
 #include "platform/random.h"
-#include "platform/timer.h"
 #include "puzzle/board.h"
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
+#include "tests/support/game_windows.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -68,18 +67,20 @@ long long area(const QRegion& region)
     return pixels;
 }
 
-// A shown main window with a game under way, its events settled. The counter's
-// timer is held still, so its once-a-second repaint neither costs nor counts
-// as part of a move.
+// A shown main window with a game under way, its events settled, built as the tests build it
+// (tests/support/game_windows.h). The counter's timer is held still, so its once-a-second
+// repaint neither costs nor counts as part of a move. Its completion dialog is left out until
+// throughCompletionDialog, so that a random walk that completes the board goes on.
 class ShownWindow {
 public:
     explicit ShownWindow(const char* setName = kSetNames[0])
     {
-        form_.show();
-        if (!QTest::qWaitForWindowExposed(&form_))
+        game_.form.setCompletionDialog(nullptr);
+        game_.form.show();
+        if (!QTest::qWaitForWindowExposed(&game_.form))
             std::fprintf(stderr, "tesselka_bench: the window was never exposed\n");
-        chooser()->setEditText(QString::fromUtf8(setName));
-        form_.Label50Click();
+        game_.chooser()->setEditText(QString::fromUtf8(setName));
+        game_.form.Label50Click();
         settle();
     }
 
@@ -89,35 +90,25 @@ public:
     // main window, so that moves cost what they cost before it.
     void throughCompletionDialog()
     {
-        dialog_.emplace(&form_);
-        form_.setCompletionDialog(&*dialog_);
-        QTimer::singleShot(0, &*dialog_, &TForm2::Label1Click);
-        form_.Label51Click();                // returns once the dialog is answered
-        form_.setCompletionDialog(nullptr);  // a random walk that completes the board goes on
-        form_.Label50Click();
+        game_.form.setCompletionDialog(&game_.dialog);
+        QTimer::singleShot(0, &game_.dialog, &TForm2::Label1Click);
+        game_.form.Label51Click();                // returns once the dialog is answered
+        game_.form.setCompletionDialog(nullptr);  // a random walk that completes the board goes on
+        game_.form.Label50Click();
         settle();
     }
 
-    TForm1& form() { return form_; }
-    QComboBox* chooser() { return form_.findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+    TForm1& form() { return game_.form; }
 
     void settle()
     {
-        holdCounter();
+        game_.timer()->setEnabled(false);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
 
-    void holdCounter()
-    {
-        if (auto* timer = form_.findChild<platform::Timer*>(QStringLiteral("Timer1")))
-            timer->setEnabled(false);
-    }
-
 private:
-    platform::ClockRandom random_;
-    TForm1 form_{random_};
-    std::optional<TForm2> dialog_;
+    test_support::GameWindows game_;
 };
 
 // Sees every paint event of the window's widgets and gathers what they covered,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/run.sh: builds a release build in build/bench and runs every benchmark, then prints the report.
 #
-#   bench/run.sh [--rounds N] [-- extra tesselka_bench arguments]
+#   bench/run.sh [--rounds N] [--compare TITLE=EXE]... [-- extra tesselka_bench arguments]
 #
 # In-process timings first (Google Benchmark, headless on Qt's offscreen
 # platform), then a dropped photograph beside a plain load of it, time and
@@ -17,23 +17,20 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
 rounds=10
 bench_args=()
+compare=()
 while (($#)); do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
+    --compare) compare+=(--compare "$2"); shift 2 ;;
     --) shift; bench_args=("$@"); break ;;
-    *) echo "usage: bench/run.sh [--rounds N] [-- tesselka_bench arguments]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--compare TITLE=EXE]... [-- tesselka_bench arguments]" >&2; exit 2 ;;
   esac
 done
 
-# The build and display packages, then the reference program: Fifteen from sgt-puzzles.
-"$root/tools/setup.sh"
-if ! dpkg-query -W -f='${Status}' sgt-puzzles 2>/dev/null | grep -q "install ok installed"; then
-  as_root=()
-  [[ $(id -u) -ne 0 ]] && as_root=(sudo)
-  echo "Installing: sgt-puzzles"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sgt-puzzles >/dev/null
-fi
+# The build and display packages, and the reference program: Fifteen from sgt-puzzles.
+"$root/tools/setup.sh" --bench
+# Debian's python3, which has the python3-xlib that setup.sh installs.
+python=/usr/bin/python3
 
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" --target tesselka minimal_qt_window tesselka_bench tesselka_startup_sections tesselka_drop_bench tesselka_long_text_bench tesselka_hostile_drops_bench
@@ -60,7 +57,7 @@ echo "## A move on X11 (Xvfb, no window manager), before and after a completion 
 echo
 # Offscreen hides what native windows cost: on X11 each one is moved, exposed and flushed by the
 # server, so the moves are timed there too.
-python3 "$root/tests/testkit.py" run --window-manager none -- env QT_QPA_PLATFORM=xcb \
+"$python" "$root/tests/testkit.py" run --window-manager none -- env QT_QPA_PLATFORM=xcb \
   "$build/bench/tesselka_bench" --benchmark_filter='BM_Move_(WithRepaint|RepaintedArea)' \
   --benchmark_out="$build/in_process_x11.json" --benchmark_out_format=json
 
@@ -77,11 +74,11 @@ python3 "$root/bench/chooser_accessibility.py" --exe "$build/app/tesselka"
 echo
 echo "## Start-up and memory"
 echo
-python3 "$root/bench/startup.py" \
+"$python" "$root/bench/startup.py" \
   --tesselka "$build/app/tesselka" \
   --minimal "$build/bench/minimal_qt_window" \
   --sections "$build/bench/tesselka_startup_sections" --fix-estimates --callgrind \
-  --rounds "$rounds" \
+  --rounds "$rounds" "${compare[@]}" \
   --in-process-json "$build/in_process.json" \
   --json-out "$build/startup.json" \
   --screenshots "$build/screenshots"

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """bench/startup.py: start-up time and resident memory of Tesselka against two reference programs.
 
-On a display server of its own (Xvfb with openbox), it starts three programs in
-interleaved rounds (A, B, C, A, B, C, ...):
+On a display server of its own (Xvfb with openbox), it starts four programs in
+interleaved rounds, each round beginning with the next program (A, B, C, D, then
+B, C, D, A, ...):
 
   a) tesselka, the game;
   b) minimal_qt_window, a bare Qt Widgets window of the game's client size;
   c) the Fifteen puzzle of Debian's sgt-puzzles, a GTK program;
   d) minimal_qt_window --with-text, the same bare window with one QLabel: the
-     floor of any Qt window that shows text (it brings up the font system).
+     floor of any Qt window that shows text (it brings up the font system);
+  e) with --compare, other builds of the game, to time a change before and after
+     in the same rounds.
 
 For each start it measures the wall time from just before the process is
 started until its main window is mapped and drawn, and the resident memory
-(VmRSS) one second after that. "Drawn" is judged from screenshots of the
-window taken every 2 ms over a connection of our own to the display
-(xclient.py; about 1 ms each): for Tesselka, all 49 board cells show their
+(VmRSS) one second after that. The window is looked for among the window
+manager's clients (_NET_CLIENT_LIST) by its _NET_WM_PID, about 0.5 ms a look.
+"Drawn" is judged from screenshots of the window taken 2 ms apart over a
+connection of our own to the display (python-xlib; about 2 ms each, 0.4 ms more
+than a client of our own over the raw socket took): for Tesselka, all 49 board cells show their
 colour RGB(0, 49, 98) over their whole 60 x 60 square; for the minimal window,
 every pixel shows its background RGB(0, 64, 128); for the others, the content is
 not a single colour and then stays the same for a while (the time reported is
@@ -26,8 +31,8 @@ In every Tesselka round it then plays all three picture sets the way a player
 does (types the set's name into the chooser, clicks "Nova Igra") and reads the
 resident memory again one second after the last set is shown.
 
-Python 3 standard library only; the rest comes from Debian: xvfb, openbox, and
-xdotool to type and click like a player.
+Python 3 and Debian's python3-xlib; the rest comes from Debian too: xvfb, openbox,
+and xdotool to type and click like a player.
 """
 
 from __future__ import annotations
@@ -36,7 +41,6 @@ import argparse
 import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -46,7 +50,11 @@ from dataclasses import dataclass, field
 sys.dont_write_bytecode = True   # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
 import testkit  # noqa: E402  (the private display and PNG writer the tests use too)
-import xclient  # noqa: E402
+
+try:
+    from Xlib import X, display as xdisplay, error as xerror
+except ImportError as missing:  # pragma: no cover - depends on the machine
+    raise SystemExit("startup.py needs python3-xlib (tools/setup.sh installs it) for this python: %s" % missing)
 
 WINDOW_COLOUR = (0, 64, 128)
 CELL_COLOUR = (0, 49, 98)
@@ -67,6 +75,69 @@ CELLS = cell_places()
 
 
 # --- Screenshots ---------------------------------------------------------------
+
+class XConnection:
+    """The few X11 requests the benchmark polls with, on a connection of its own: a process's
+    viewable windows, a window's pixels (depth 24, 32 bits a pixel) and a property of the root."""
+
+    def __init__(self, name: str):
+        self.d = xdisplay.Display(name)
+        self.root = self.d.screen().root
+        self._atoms: dict[str, int] = {}
+
+    def atom(self, name: str) -> int:
+        if name not in self._atoms:
+            self._atoms[name] = self.d.intern_atom(name)
+        return self._atoms[name]
+
+    def property_card32(self, window, name: str):
+        """The first 32-bit value of a window's property, or None when it has none."""
+        reply = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        return reply.value[0] if reply is not None and reply.format == 32 and len(reply.value) else None
+
+    def visible_windows(self, pid: int):
+        """The viewable windows of the window manager's clients (_NET_CLIENT_LIST) whose
+        _NET_WM_PID is `pid`: three requests a client, where walking the window tree would
+        ask about every frame and child on the screen."""
+        found = []
+        clients = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        for wid in (clients.value if clients is not None else ()):
+            window = self.d.create_resource_object("window", wid)
+            try:
+                if (self.property_card32(window, "_NET_WM_PID") == pid
+                        and window.get_attributes().map_state == X.IsViewable):
+                    found.append(window)
+            except xerror.XError:
+                continue    # the window went away while being looked at
+        return found
+
+    def pixels(self, window):
+        """(width, height, stride, data) of the window's pixels as the screen shows them."""
+        geometry = window.get_geometry()
+        reply = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        if reply.depth != 24:
+            raise ValueError(f"window depth {reply.depth}; run the display at depth 24")
+        data = reply.data
+        stride = len(data) // geometry.height if geometry.height else 0
+        if stride < 4 * geometry.width:
+            raise ValueError("the display does not store 32 bits per pixel")
+        return geometry.width, geometry.height, stride, data
+
+    def channel_offsets(self):
+        """Byte offsets of red, green and blue within a 32-bit pixel."""
+        screen = self.d.screen()
+        visual = next(v for depth in screen.allowed_depths for v in depth.visuals
+                      if v.visual_id == screen.root_visual)
+        lsb_first = self.d.display.info.image_byte_order == X.LSBFirst
+
+        def offset(mask: int) -> int:
+            shift = (mask & -mask).bit_length() - 1
+            return shift // 8 if lsb_first else 3 - shift // 8
+        return tuple(offset(m) for m in (visual.red_mask, visual.green_mask, visual.blue_mask))
+
+    def close(self):
+        self.d.close()
+
 
 class Shot:
     """One window's pixels, 32 bits per pixel."""
@@ -118,7 +189,7 @@ class Display:
         self.conn = None
         self.window_manager = None
         try:
-            self.conn = xclient.Connection(self.name)
+            self.conn = XConnection(self.name)
             self.offsets = self.conn.channel_offsets()
             self.window_manager = subprocess.Popen(testkit.WINDOW_MANAGERS["openbox"][0], env=self.env,
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -155,7 +226,7 @@ class Display:
         """The window's pixels, or None while it cannot be read (not viewable, or gone)."""
         try:
             return Shot(*self.conn.pixels(window), self.offsets)
-        except xclient.XError:
+        except xerror.XError:
             return None
 
     def save_png(self, window: int, path: str):
@@ -194,13 +265,7 @@ class Start:
 
 
 def memory(pid: int) -> dict:
-    values = {}
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            key, _, rest = line.partition(":")
-            if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
-                values[key] = int(rest.split()[0])
-    return values
+    return {field: testkit.proc_status(pid, field) for field in ("VmRSS", "RssAnon", "RssFile", "RssShmem")}
 
 
 def tesselka_drawn(shot: Shot) -> bool:
@@ -277,10 +342,10 @@ def play_all_sets(display: Display, window: int, pid: int, timeout: float):
     before = display.capture(window).content()
     resident = {}
     for name in SET_NAMES:
-        display.x(["xdotool", "mousemove", "--window", str(window), *map(str, CHOOSER_POINT), "click", "1"])
+        display.x(["xdotool", "mousemove", "--window", str(window.id), *map(str, CHOOSER_POINT), "click", "1"])
         display.x(["xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"])
         display.x(["xdotool", "type", "--delay", "5", name])
-        display.x(["xdotool", "mousemove", "--window", str(window), *map(str, NEW_GAME_POINT), "click", "1"])
+        display.x(["xdotool", "mousemove", "--window", str(window.id), *map(str, NEW_GAME_POINT), "click", "1"])
         deadline = time.monotonic() + timeout
         while True:
             shot = display.capture(window)
@@ -329,7 +394,7 @@ def measure(display: Display, program: Program, play_sets: bool, timeout: float,
 # --- Report ---------------------------------------------------------------------
 
 def summary(values):
-    return statistics.median(values), min(values), max(values)
+    return testkit.median(values), min(values), max(values)
 
 
 def fmt(value, digits=1):
@@ -351,13 +416,16 @@ def main() -> int:
                         help="with --sections, also time the game's start-up with single steps left out")
     parser.add_argument("--callgrind", action="store_true",
                         help="with --sections, also count each mode's instructions under valgrind --tool=callgrind")
+    parser.add_argument("--compare", action="append", default=[], metavar="TITLE=EXE",
+                        help="another build of the game, started in the same rounds: a change before and after")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
             print(f"startup.py: {tool} is missing (Debian: xvfb openbox xdotool)", file=sys.stderr)
             return 2
-    for path in (args.tesselka, args.minimal, args.fifteen):
+    compared = [entry.partition("=")[::2] for entry in args.compare]
+    for path in (args.tesselka, args.minimal, args.fifteen, *(exe for _, exe in compared)):
         if not os.access(path, os.X_OK):
             print(f"startup.py: cannot run {path}", file=sys.stderr)
             return 2
@@ -368,6 +436,8 @@ def main() -> int:
         Program("fifteen", "Fifteen (sgt-puzzles)", [args.fifteen], None),
         Program("text", "Minimal Qt window + one label", [os.path.abspath(args.minimal), "--with-text"], None),
     ]
+    programs += [Program(f"compare {i}", title, [os.path.abspath(exe)], tesselka_drawn)
+                 for i, (title, exe) in enumerate(compared)]
     if args.screenshots:
         os.makedirs(args.screenshots, exist_ok=True)
 
@@ -383,7 +453,9 @@ def main() -> int:
         instructions = (count_instructions(display, args.sections, args.timeout, args.fix_estimates)
                         if args.sections and args.callgrind else None)
         for round_number in range(args.rounds):
-            for program in programs:
+            # Each round starts with another program, so that none is always the first.
+            shift = round_number % len(programs)
+            for program in programs[shift:] + programs[:shift]:
                 keep = (os.path.join(args.screenshots, f"{program.key}.png")
                         if args.screenshots and round_number == 0 else None)
                 start = measure(display, program, program.key == "tesselka", args.timeout, keep)
@@ -423,7 +495,7 @@ def report(programs, samples, args):
         print(f"| {p.title} | {fmt(m[0])} / {fmt(m[1])} / {fmt(m[2])} | {fmt(d[0])} / {fmt(d[1])} / {fmt(d[2])} "
               f"| {fmt(r[0])} / {fmt(r[1])} / {fmt(r[2])} |")
     print(f"| Tesselka after all three sets played | | | {fmt(after[0])} / {fmt(after[1])} / {fmt(after[2])} |")
-    print(f"\nScreenshot poll interval: median {fmt(statistics.median(polls))} ms, "
+    print(f"\nScreenshot poll interval: median {fmt(testkit.median(polls))} ms, "
           f"max {fmt(max(polls))} ms (each time errs late by at most one poll).")
 
     report_memory(samples, rss)
@@ -443,6 +515,12 @@ def report(programs, samples, args):
     print(f"| Tesselka / minimal Qt window + one label | {t_text:.2f} | {m_text:.2f} | {a_text:.2f} |")
     print(f"| minimal Qt window + one label / minimal Qt window | {drawn['text'][0] / drawn['minimal'][0]:.2f} "
           f"| {rss['text'][0] / rss['minimal'][0]:.2f} | |")
+    for p in programs:
+        if p.key.startswith("compare"):
+            print(f"| {p.title} / Fifteen | {drawn[p.key][0] / drawn['fifteen'][0]:.2f} "
+                  f"| {rss[p.key][0] / rss['fifteen'][0]:.2f} | |")
+            print(f"| {p.title} / minimal Qt window + one label | {drawn[p.key][0] / drawn['text'][0]:.2f} "
+                  f"| {rss[p.key][0] / rss['text'][0]:.2f} | |")
 
     goals = [
         ("drawn within 1.15 x the minimal Qt window's time", t_min <= 1.15, f"{t_min:.3f} x"),
@@ -461,7 +539,7 @@ def report(programs, samples, args):
 def report_memory(samples, rss):
     """Tesselka's resident memory step by step as the sets are played, beside the references'."""
     def median_of(key, field):
-        return fmt(statistics.median([s.rss_detail[field] / 1024 for s in samples[key]]))
+        return fmt(testkit.median([s.rss_detail[field] / 1024 for s in samples[key]]))
 
     tesselka = samples["tesselka"]
     print("\n| VmRSS of | MiB (median / min / max) | RssAnon, MiB (median) | RssFile, MiB (median) |")
@@ -510,6 +588,10 @@ VARIANT_MODES = {
     "without verifyPictures": ["--without-verify"],
     "without the window icon": ["--without-icon"],
     "without TForm2 at start-up": ["--without-dialog"],
+    "without held messages": ["--without-held-messages"],
+    "without the platform choice": ["--without-platform-choice"],
+    "with shared-memory images (no MIT-SHM switch)": ["--with-shared-memory-images"],
+    "without the destroyed-window watch": ["--without-destroyed-window-watch"],
     "all of: no verifyPictures, no TForm2": ["--without-verify", "--without-dialog"],
 }
 
@@ -527,8 +609,12 @@ def run_sections(display: Display, probe: str, rounds: int, timeout: float, vari
     modes = dict(SECTION_MODES, **(VARIANT_MODES if variants else {}))
     modes.update({f"memory: {m}": a for m, a in MEMORY_MODES.items()} if variants else {})
     results = {mode: {} for mode in modes}
-    for _ in range(max(rounds, SECTION_ROUNDS)):
-        for mode, extra in modes.items():
+    order = list(modes.items())
+    for round_number in range(max(rounds, SECTION_ROUNDS)):
+        # Each round starts with another mode: in a fixed order the first mode of each round
+        # ran 3 to 4 ms slower than modes that differ from it by no instruction.
+        shift = round_number % len(order)
+        for mode, extra in order[shift:] + order[:shift]:
             display.park_pointer()
             argv = [os.path.abspath(probe), *extra, "--launched-at", str(time.monotonic_ns())]
             out = subprocess.run(argv, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -570,14 +656,14 @@ def report_sections(sections, rounds: int, instructions=None):
         cells = []
         for mode in SECTION_MODES:
             values = sections[mode].get(name)
-            cells.append(fmt(statistics.median(values), 2) if values else "")
+            cells.append(fmt(testkit.median(values), 2) if values else "")
         print(f"| {name} | {' | '.join(cells)} |")
 
     variants = [v for v in VARIANT_MODES if v in sections]
     if not variants:
         return
     def medians(mode):
-        return tuple(statistics.median(sections[mode][n]) for n in tail) + (min(sections[mode]["total"]),)
+        return tuple(testkit.median(sections[mode][n]) for n in tail) + (min(sections[mode]["total"]),)
 
     instructions = instructions or {}
 
@@ -618,7 +704,7 @@ def report_sections(sections, rounds: int, instructions=None):
         for m in memory_modes:
             values = sections[f"memory: {m}"]
             for figure in ("VmRSS", "heap in use", "heap free, kept", "mmapped blocks"):
-                cells.append(fmt(statistics.median(values[f"{figure} {when}"]), 2))
+                cells.append(fmt(testkit.median(values[f"{figure} {when}"]), 2))
         label = "drawn (no set yet)" if when == "before" else when.replace("after ", "")
         print(f"| {label} | " + " | ".join(cells) + " |")
 

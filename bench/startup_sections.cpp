@@ -3,13 +3,16 @@
 // Runs the same steps as app/main.cpp (or, with --minimal, those of
 // minimal_window.cpp; with --minimal-text, the same window with one QLabel
 // showing a line of text in the default font), stamps each with a monotonic clock, and quits by itself
-// once the window's first paint has been flushed, so that it can also run
-// under valgrind --tool=callgrind. With --launched-at NS (CLOCK_MONOTONIC in
+// once the window's first paint has been flushed and, on X11, the X server has
+// answered a request sent after it (so has taken in the picture), so that it
+// can also run under valgrind --tool=callgrind. With --launched-at NS (CLOCK_MONOTONIC in
 // nanoseconds, taken by the caller just before starting the process) it also
 // reports the time spent before main(): loading and linking the libraries.
 // The game's steps are the program's own (app::run); --without-verify,
-// --without-icon and --without-dialog leave one of them out, to show what it
-// costs. --play-sets then starts a game with each picture set and prints the
+// --without-icon, --without-dialog, --without-held-messages,
+// --without-platform-choice, --with-shared-memory-images (Qt's X11 images in
+// shared memory, as Qt has them by itself) and --without-destroyed-window-watch
+// leave one of them out, to show what it costs. --play-sets then starts a game with each picture set and prints the
 // memory after each (glibc's heap figures beside VmRSS).
 #include <QApplication>
 #include <QComboBox>
@@ -18,16 +21,22 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <malloc.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
+
+#if defined(TESSELKA_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "app/startup.h"
 #include "reference_window.h"
+#include "tests/support/game_windows.h"
+#include "tests/support/measure.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -37,30 +46,6 @@ long long nowNs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-long long residentKib()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long long kib = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmRSS: %lld", &kib) == 1)
-            break;
-    }
-    std::fclose(status);
-    return kib;
-}
-
-// User and system time of the whole process so far, all threads, linking included.
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 class Sections {
@@ -77,8 +62,8 @@ public:
         for (const auto& [name, ns] : rows_)
             std::printf("%-34s %8.2f ms\n", name.c_str(), ns / 1e6);
         std::printf("%-34s %8.2f ms\n", "total", (last_ - origin_) / 1e6);
-        std::printf("%-34s %8.2f ms\n", "CPU time when drawn", cpuMs());
-        std::printf("%-34s %8.2f MiB\n", "VmRSS when drawn", residentKib() / 1024.0);
+        std::printf("%-34s %8.2f ms\n", "CPU time when drawn", test_support::cpuSeconds() * 1e3);
+        std::printf("%-34s %8.2f MiB\n", "VmRSS when drawn", test_support::statusMiB("VmRSS"));
         std::fflush(stdout);
     }
 
@@ -106,6 +91,8 @@ protected:
             sections_.mark("show() -> first paint event");
             QTimer::singleShot(0, qApp, [this] {
                 sections_.mark("first paint and flush");
+                if (waitForXServer())
+                    sections_.mark("X server took the picture");
                 QCoreApplication::exit(0);  // quit() would ask the window to close: "Izlaz ?"
             });
         }
@@ -113,6 +100,22 @@ protected:
     }
 
 private:
+    // One request's round trip: the X server answers it once it has handled every request
+    // before it, the flushed picture among them. False where the platform is not X11.
+    static bool waitForXServer()
+    {
+#if defined(TESSELKA_HAVE_XCB) && QT_CONFIG(xcb)
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+            return false;
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return true;
+#else
+        return false;
+#endif
+    }
+
     QWidget& window_;
     Sections& sections_;
     bool seen_ = false;
@@ -124,13 +127,13 @@ void playSets(TForm1& form)
 {
     const auto report = [](const std::string& when) {
         const struct mallinfo2 heap = mallinfo2();
-        std::printf("%-34s %8.2f MiB\n", ("VmRSS " + when).c_str(), residentKib() / 1024.0);
+        std::printf("%-34s %8.2f MiB\n", ("VmRSS " + when).c_str(), test_support::statusMiB("VmRSS"));
         std::printf("%-34s %8.2f MiB\n", ("heap in use " + when).c_str(), heap.uordblks / 1048576.0);
         std::printf("%-34s %8.2f MiB\n", ("heap free, kept " + when).c_str(), heap.fordblks / 1048576.0);
         std::printf("%-34s %8.2f MiB\n", ("mmapped blocks " + when).c_str(), heap.hblkhd / 1048576.0);
     };
     report("before");
-    auto* chooser = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    QComboBox* chooser = test_support::chooserOf(form);
     for (const char* name : {"Brojevi", "Zorvela", "Nerimo"}) {
         chooser->setEditText(QString::fromLatin1(name));
         form.Label50Click();
@@ -196,6 +199,14 @@ int main(int argc, char** argv)
             options.windowIcon = false;
         else if (std::strcmp(argv[i], "--without-dialog") == 0)
             options.completionDialog = false;
+        else if (std::strcmp(argv[i], "--without-held-messages") == 0)
+            options.platformSteps.holdMessages = false;
+        else if (std::strcmp(argv[i], "--without-platform-choice") == 0)
+            options.platformSteps.choosePlatforms = false;
+        else if (std::strcmp(argv[i], "--with-shared-memory-images") == 0)
+            options.platformSteps.socketImages = false;
+        else if (std::strcmp(argv[i], "--without-destroyed-window-watch") == 0)
+            options.platformSteps.destroyedWindowWatch = false;
         else if (std::strcmp(argv[i], "--play-sets") == 0)
             sets = true;
         else if (std::strcmp(argv[i], "--launched-at") == 0 && i + 1 < argc)

@@ -1,5 +1,6 @@
 # cmake/QtTests.cmake: Qt Test programs, run headless on Qt's offscreen platform, so that
-# no display is needed.
+# no display is needed. Each is built with the tests' shared support (tests/support), whose
+# qt_test_main.h gives those that run in the game's own process set-up their one main().
 #
 #   tesselka_add_qt_test(NAME SOURCES file... LIBRARIES lib... [TIMEOUT s] [ENVIRONMENT VAR=value...])
 #       builds the program NAME and runs it as the test NAME;
@@ -9,7 +10,7 @@ function(tesselka_add_qt_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT")
   if(arg_SOURCES)
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} Qt6::Test)
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} test_support Qt6::Test)
     set(arg_PROGRAM ${name})
   endif()
   add_test(NAME ${name} COMMAND ${arg_PROGRAM})

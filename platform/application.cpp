@@ -31,6 +31,8 @@ namespace {
 
 std::string gProgramName = "tesselka";
 QString gLeftOut;  // a platform that the session offers but that cannot work, and why
+StartupSteps gSteps;
+bool gHoldingMessages = false;
 QtMessageHandler gPreviousHandler = nullptr;
 std::mutex gHeldMessagesLock;  // Qt may report from a thread of its own while the platform comes up
 QList<std::tuple<QtMsgType, std::string, std::string>> gHeldMessages;  // type, category, text
@@ -112,6 +114,9 @@ bool isAboutAnotherPlatform(const std::string& category, const QString& platform
 
 void releaseStartupMessages()
 {
+    if (!gHoldingMessages)
+        return;
+    gHoldingMessages = false;
     qInstallMessageHandler(gPreviousHandler);
     const std::lock_guard lock(gHeldMessagesLock);
     const QString platform = QGuiApplication::platformName();
@@ -157,8 +162,9 @@ void reportStartFailure(const std::string& reason)
     say("cannot start: " + reason);
 }
 
-void prepareStartup(const char* programName)
+void prepareStartup(const char* programName, const StartupSteps& steps)
 {
+    gSteps = steps;
     if (programName && *programName)
         gProgramName = programName;
 #ifdef __GLIBC__
@@ -174,8 +180,9 @@ void prepareStartup(const char* programName)
         cannotStart(*shortfall);
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
-    x11::preferSocketImages();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (steps.socketImages)
+        x11::preferSocketImages();
+    if (steps.choosePlatforms && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const PlatformChoice choice = choosePlatforms(SessionEnvironment::current());
         if (choice.platforms.isEmpty())
             cannotStart(choice.leftOut.toStdString());
@@ -183,7 +190,10 @@ void prepareStartup(const char* programName)
         qputenv("QT_QPA_PLATFORM", choice.platforms.join(u';').toLocal8Bit());
     }
 #endif
-    gPreviousHandler = qInstallMessageHandler(startupMessageHandler);
+    if (steps.holdMessages) {
+        gPreviousHandler = qInstallMessageHandler(startupMessageHandler);
+        gHoldingMessages = true;
+    }
 }
 
 Application::Application(int& argc, char** argv)
@@ -192,7 +202,7 @@ Application::Application(int& argc, char** argv)
 {
     releaseStartupMessages();
     installAccessibleControls();
-    if (platformName() == QLatin1String("xcb"))
+    if (gSteps.destroyedWindowWatch && platformName() == QLatin1String("xcb"))
         installNativeEventFilter(destroyedWindowWatch_.get());
 }
 

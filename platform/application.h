@@ -12,6 +12,15 @@ namespace x11 {
 class DestroyedWindowWatch;
 }
 
+// The steps of start-up that a benchmark may leave out, to measure what each costs. The game
+// and its tests run them all.
+struct StartupSteps {
+    bool holdMessages = true;          // Qt's messages held back until the platform is up
+    bool choosePlatforms = true;       // only the platforms the session offers are tried
+    bool socketImages = true;          // X11 images through the socket (x11::preferSocketImages)
+    bool destroyedWindowWatch = true;  // the end of the game when its main window is destroyed
+};
+
 // Run before the application object exists. On X11 and Wayland desktops where
 // the player has chosen no Qt platform, tries only what the session offers: X11
 // where DISPLAY is set, Wayland where WAYLAND_DISPLAY is, X11 first when both are
@@ -25,7 +34,7 @@ class DestroyedWindowWatch;
 // (x11::preferSocketImages). On every system a scale factor from the environment
 // outside 0.25 to 8 is ignored, with one line saying so. With glibc the heap
 // hands large freed blocks back to the system.
-void prepareStartup(const char* programName);
+void prepareStartup(const char* programName, const StartupSteps& steps = {});
 
 // The one line on standard error that says why the game cannot start:
 // "tesselka: cannot start: <reason>".

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """tests/testkit.py: what the end-to-end tests, the Windows tests and the benchmarks share:
-a private X server, a window manager on it, and PNG files of screenshots.
+a private X server, a window manager and a message bus on it, the stopping of a helper process,
+a process's memory, CPU time and wakeups as /proc tells them, the median, and PNG files of
+screenshots.
 
 As a program it runs a command on a private display under openbox, for the benchmarks that
 need a real X server:
@@ -11,6 +13,7 @@ need a real X server:
 import argparse
 import os
 import select
+import statistics
 import struct
 import subprocess
 import sys
@@ -82,6 +85,35 @@ def stop(process, grace=5):
         process.wait()
 
 
+def start_bus(env, log=subprocess.DEVNULL, preexec_fn=None, timeout=20):
+    """Starts a session message bus of its own (dbus-daemon). Returns (process, its address)."""
+    read_end, write_end = os.pipe()
+    try:
+        process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end], env=env,
+            stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,), preexec_fn=preexec_fn)
+    finally:
+        os.close(write_end)
+    address = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not address.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+            if not ready:
+                break
+            chunk = os.read(read_end, 256)
+            if not chunk:
+                break
+            address += chunk
+    finally:
+        os.close(read_end)
+    if not address.strip():
+        stop(process)
+        raise DisplayError("dbus-daemon gave no address")
+    return process, address.strip().decode()
+
+
 def window_manager_ready(env):
     """A window manager has taken the screen and tells its windows' frame sizes."""
     out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"], env=env,
@@ -103,6 +135,46 @@ def png(width, height, rgb):
             + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
+# --- What /proc tells of a process ----------------------------------------------------------
+
+def proc_status(pid, field):
+    """A figure of /proc/PID/status: in KiB for memory ("VmRSS", "VmHWM", "RssAnon", ...), a
+    count for the others ("voluntary_ctxt_switches")."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            name, _, value = line.partition(":")
+            if name == field:
+                return int(value.split()[0])
+    raise LookupError("no %s for process %d" % (field, pid))
+
+
+def cpu_seconds(pid):
+    """The time that every thread of the process has spent on the CPU so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()  # the name in brackets may hold spaces
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wakeups_per_second(pid, seconds):
+    """How often the process's threads went to sleep and were woken again, a second, over the
+    next `seconds` (each thread's voluntary context switches)."""
+    def total():
+        count = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/status" % (pid, task)) as status:
+                count += sum(int(line.split()[1]) for line in status if line.startswith("voluntary_ctxt_switches:"))
+        return count
+
+    before = total()
+    time.sleep(seconds)
+    return (total() - before) / seconds
+
+
+def median(values):
+    """The middle value, or the mean of the two middle ones for an even count."""
+    return statistics.median(values)
+
+
 def run_on_private_display(command, window_manager="openbox"):
     """Runs `command` on a fresh Xvfb display under a window manager (none for "none");
     returns its exit code."""
@@ -116,10 +188,8 @@ def run_on_private_display(command, window_manager="openbox"):
             return subprocess.run(command, env=env).returncode
         argv, extra, needs_bus = WINDOW_MANAGERS[window_manager]
         if needs_bus:
-            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            bus, env["DBUS_SESSION_BUS_ADDRESS"] = start_bus(env)
             helpers.append(bus)
-            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         helpers.append(subprocess.Popen(argv, env=dict(env, **extra), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
         deadline = time.monotonic() + 20

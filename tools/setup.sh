@@ -4,6 +4,7 @@
 #
 #   tools/setup.sh             the Linux build and its tests
 #   tools/setup.sh --windows   also the Windows cross build, its packages and Wine to test them
+#   tools/setup.sh --bench     also what bench/run.sh measures against: Debian's Fifteen
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file python3 python3-xlib
   lintian man-db clang-format
 )
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(sgt-puzzles)
+fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl xz-utils

@@ -16,6 +16,7 @@
 #include "platform/modal_window.h"
 #include "platform/random.h"
 #include "platform/timer.h"
+#include "tests/support/qt_test_main.h"
 
 using platform::Label;
 
@@ -462,12 +463,6 @@ void PlatformTest::handlerErrorIsShownAndLoopGoesOn()
     QTRY_VERIFY(later);
 }
 
-int main(int argc, char** argv)
-{
-    platform::prepareStartup("platform_tests");
-    platform::Application app(argc, argv);
-    PlatformTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSELKA_QT_TEST_MAIN(PlatformTest)
 
 #include "platform_test.moc"

@@ -1,6 +1,5 @@
 // platform/tests/x11_window_test.cpp: what the game writes behind Qt's back on a real X server,
 // read back from the server (run on a private Xvfb with no window manager).
-#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -10,9 +9,9 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-#include "platform/application.h"
 #include "platform/modal_window.h"
 #include "platform/window.h"
+#include "tests/support/qt_test_main.h"
 
 namespace {
 
@@ -128,17 +127,10 @@ void X11WindowTest::aDialogOnceMinimisedIsShownAgainInSight()
     QCOMPARE(statesWhileShown, expected);
 }
 
+// Its windows are read back from a real X server.
 int main(int argc, char** argv)
 {
-    platform::prepareStartup("x11_window_tests");
-    platform::Application app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "x11_window_tests: needs an X server (QT_QPA_PLATFORM=xcb), not %s\n",
-                     qPrintable(QGuiApplication::platformName()));
-        return 1;
-    }
-    X11WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test_support::runQtTest<X11WindowTest>(argc, argv, "xcb");
 }
 
 #include "x11_window_test.moc"

@@ -12,6 +12,7 @@ import time
 
 import harness as h
 import x11_clipboard
+from testkit import cpu_seconds, proc_status, wakeups_per_second
 
 TEXT = ("Zorvela Nerimo Brojevi " * 50000)[:1 << 20]
 CARET = (255, 191, 127)   # the caret inverts the field's colour, RGB(0, 64, 128)
@@ -60,34 +61,6 @@ def paste_text(s, timeout):
     return grown
 
 
-def proc_status(pid, field):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    raise h.HarnessError("no %s for process %d" % (field, pid))
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wakeups(pid, seconds):
-    """How often the game's threads went to sleep and woke again, per second, over `seconds`."""
-    def total():
-        count = 0
-        for task in os.listdir("/proc/%d/task" % pid):
-            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                count += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
-        return count
-
-    before = total()
-    time.sleep(seconds)
-    return (total() - before) / seconds
-
-
 def scenario(s):
     # Built with the sanitizers, the game would keep what it frees in quarantine: it goes back
     # at once here, so that its memory can be read as a player's build has it.
@@ -98,7 +71,7 @@ def scenario(s):
     # Idle on the start screen only the caret's blink wakes the game, once a blink (its pixels go
     # to the X server without a wait for an answer). Without the focus nothing wakes it at all.
     time.sleep(2)
-    rate = wakeups(pid, 6)
+    rate = wakeups_per_second(pid, 6)
     s.note("idle with the caret blinking: %.1f wakeups a second" % rate)
     # The margin is for a busy machine; Qt's shared-memory painting waited twice more a blink.
     s.check(rate <= 1.5 * BLINKS_PER_SECOND + 0.5,
@@ -163,9 +136,9 @@ def scenario(s):
     other = s._spawn("other-window", ["xmessage", "-geometry", "+0+0", "another window"], env=s.base_env())
     s.wait_until(lambda: s.active_window() not in (None, s.main.wid), 10, "another window to take the focus")
     time.sleep(1)
-    rate = wakeups(pid, 4)
+    rate = wakeups_per_second(pid, 4)
     s.check(rate < 0.5, "without the focus the game does not wake (got %.1f wakeups a second)" % rate)
-    other.terminate()
+    s.stop_process(other)
 
     h.ask_to_close(s, "alt+F4")
     s.key("y")

@@ -111,8 +111,7 @@ def yes_is_left_on_every_desktop(s):
         s.check(code == 0, "%s: the left-hand button is Yes and ends the game with exit code 0 (%s)"
                 % (desktop, "the game runs on" if code is None else "exit code %s" % code))
         if code is None:
-            s.app.kill()
-            s.app.wait(5)
+            s.stop_process(s.app)
 
 
 def scenario_with_desktops(s):

@@ -9,7 +9,8 @@ it to the game as the Windows clipboard's text."""
 import time
 
 import harness as h
-from chooser_long_text import FIELD, caret_column, cpu_seconds, paste_text, proc_status, wait_caret
+from chooser_long_text import FIELD, caret_column, paste_text, wait_caret
+from testkit import cpu_seconds, proc_status
 
 
 def field_shows(shot, text_colour=lambda p: p[1] >= 150 and p[0] >= 50 and p[2] <= 90):

@@ -1,5 +1,5 @@
 // tests/support/game_windows.h: the game's random source and its two windows, put together
-// as start-up puts them, for widget tests and benchmarks.
+// as start-up puts them, and the look-up of their controls, for widget tests and benchmarks.
 #pragma once
 
 #include <QComboBox>
@@ -39,6 +39,27 @@ private:
     std::unique_ptr<puzzle::RandomSource> source_;
 };
 
+// A control of the main window by name, looked up as the tests and benchmarks look them up:
+// the program stops at once when it is missing.
+template <typename T>
+T* controlOf(const TForm1& form, const QString& name)
+{
+    T* found = form.findChild<T*>(name, Qt::FindDirectChildrenOnly);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+inline QComboBox* chooserOf(const TForm1& form)
+{
+    return controlOf<QComboBox>(form, QStringLiteral("ComboBox1"));
+}
+
+inline platform::Timer* timerOf(const TForm1& form)
+{
+    return controlOf<platform::Timer>(form, QStringLiteral("Timer1"));
+}
+
 // The main window with its completion dialog, and a look-up of their controls
 // that stops the test at once when a control is missing.
 struct GameWindows {
@@ -54,15 +75,12 @@ struct GameWindows {
     template <typename T>
     T* control(const QString& name) const
     {
-        T* found = form.findChild<T*>(name, Qt::FindDirectChildrenOnly);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return controlOf<T>(form, name);
     }
     platform::Label* label(int n) const { return control<platform::Label>(QStringLiteral("Label%1").arg(n)); }
     platform::Image* tile(int n) const { return control<platform::Image>(QStringLiteral("Image%1").arg(n)); }
-    platform::Timer* timer() const { return control<platform::Timer>(QStringLiteral("Timer1")); }
-    QComboBox* chooser() const { return control<QComboBox>(QStringLiteral("ComboBox1")); }
+    platform::Timer* timer() const { return timerOf(form); }
+    QComboBox* chooser() const { return chooserOf(form); }
 
     GameRandom random;
     TForm1 form;

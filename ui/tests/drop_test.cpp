@@ -22,6 +22,8 @@
 #include "platform/random.h"
 #include "platform/timer.h"
 #include "tests/support/hostile_pictures.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/qt_test_main.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -412,12 +414,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    platform::prepareStartup("drop_tests");
-    platform::Application app(argc, argv);
-    DropTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSELKA_QT_TEST_MAIN(DropTest)
 
 #include "drop_test.moc"

@@ -8,12 +8,12 @@
 #include <random>
 
 #include "artwork/picture_sets.h"
-#include "platform/application.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/random.h"
 #include "puzzle/board.h"
 #include "tests/support/game_windows.h"
+#include "tests/support/qt_test_main.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -167,12 +167,6 @@ void RobustnessTest::hugeAndOddChooserTextsStillStartAGame()
     QCOMPARE(chooser->count(), 3);
 }
 
-int main(int argc, char** argv)
-{
-    platform::prepareStartup("robustness_tests");
-    platform::Application app(argc, argv);
-    RobustnessTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSELKA_QT_TEST_MAIN(RobustnessTest)
 
 #include "robustness_test.moc"

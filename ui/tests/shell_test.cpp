@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "puzzle/board.h"
 #include "puzzle/moves.h"
+#include "tests/support/qt_test_main.h"
 #include "tests/support/random_sources.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -109,6 +110,7 @@ void endTheSession()
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void logOffAnswerHoldsForThatLogOffOnly_data();
     void logOffAnswerHoldsForThatLogOffOnly();
     void logOffEndsTheGameUnderTheCompletionDialog();
@@ -225,13 +227,12 @@ void ShellTest::errorInAHandlerIsShownAndTheGameGoesOn()
     QCOMPARE(watch.questions, 0);
 }
 
-int main(int argc, char** argv)
+// The application's icon, as start-up gives it.
+void ShellTest::initTestCase()
 {
-    platform::prepareStartup("shell_tests");
-    platform::Application app(argc, argv);
-    app.setWindowIcon(artwork::applicationIcon());
-    ShellTest test;
-    return QTest::qExec(&test, argc, argv);
+    QApplication::setWindowIcon(artwork::applicationIcon());
 }
+
+TESSELKA_QT_TEST_MAIN(ShellTest)
 
 #include "shell_test.moc"

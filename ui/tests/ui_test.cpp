@@ -21,6 +21,7 @@
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
 #include "tests/support/game_windows.h"
+#include "tests/support/qt_test_main.h"
 #include "ui/Unit1.h"
 
 using platform::Bevel;
@@ -122,6 +123,7 @@ bool widgetsShowTheBoard(const Game& game)
 class UiTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void mainWindowFrame();
     void controlsStandWhereTheyBelong_data();
     void controlsStandWhereTheyBelong();
@@ -621,13 +623,12 @@ void UiTest::widgetsFollowTheModelThroughRandomPlay()
     }
 }
 
-int main(int argc, char** argv)
+// The application's icon, as start-up gives it.
+void UiTest::initTestCase()
 {
-    platform::prepareStartup("ui_tests");
-    platform::Application app(argc, argv);
-    app.setWindowIcon(artwork::applicationIcon());
-    UiTest test;
-    return QTest::qExec(&test, argc, argv);
+    QApplication::setWindowIcon(artwork::applicationIcon());
 }
+
+TESSELKA_QT_TEST_MAIN(UiTest)
 
 #include "ui_test.moc"

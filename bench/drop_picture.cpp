@@ -48,8 +48,8 @@
 #include "artwork/dropped_picture.h"
 #include "platform/application.h"
 #include "platform/image.h"
-#include "platform/random.h"
-#include "ui/Unit1.h"
+#include "tests/support/game_windows.h"
+#include "tests/support/measure.h"
 
 namespace {
 
@@ -84,22 +84,6 @@ int writePhotograph(const QString& path)
     return 0;
 }
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return std::nan("");
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : std::nan("");
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename Step>
 double milliseconds(Step step)
 {
@@ -113,23 +97,23 @@ double milliseconds(Step step)
 // them over; a drop is done once every tile of its new game is painted.
 class WindowDrops final : public QObject {
 public:
-    WindowDrops() : form_(random_)
+    WindowDrops()
     {
-        form_.show();
-        if (!QTest::qWaitForWindowExposed(&form_))
+        game_.form.show();
+        if (!QTest::qWaitForWindowExposed(&game_.form))
             std::fprintf(stderr, "tesselka_drop_bench: the window was not shown\n");
-        for (platform::Image* tile : form_.findChildren<platform::Image*>())
+        for (platform::Image* tile : game_.form.findChildren<platform::Image*>())
             tile->installEventFilter(this);
     }
 
-    [[nodiscard]] qreal ratio() const { return form_.devicePixelRatioF(); }
+    [[nodiscard]] qreal ratio() const { return game_.form.devicePixelRatioF(); }
 
     // False when the drop was not taken or its game not drawn.
     bool drop(const QString& path)
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QWindow* window = form_.windowHandle();
+        QWindow* window = game_.form.windowHandle();
         const QPoint at(246, 264);
         painted_.clear();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -144,8 +128,7 @@ public:
         waited.start();
         while (painted_.size() < artwork::kPieceCount && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return painted_.size() == artwork::kPieceCount
-               && form_.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText() == QFileInfo(path).fileName();
+        return painted_.size() == artwork::kPieceCount && game_.chooser()->currentText() == QFileInfo(path).fileName();
     }
 
 protected:
@@ -157,8 +140,7 @@ protected:
     }
 
 private:
-    platform::ClockRandom random_;
-    TForm1 form_;
+    test_support::GameWindows game_;
     QSet<QObject*> painted_;
 };
 
@@ -204,11 +186,11 @@ bool measureMemory(const QString& path, int calls, std::vector<MemorySeries>& se
                 return false;
             }
             if (call == 1)
-                one.afterFirst = residentMiB();
+                one.afterFirst = test_support::statusMiB("VmRSS");
             if (call == 10)
-                one.afterTenth = residentMiB();
+                one.afterTenth = test_support::statusMiB("VmRSS");
         }
-        one.afterAll = residentMiB();
+        one.afterAll = test_support::statusMiB("VmRSS");
     }
     return true;
 }
@@ -230,8 +212,9 @@ void printTimes(const QString& path, int rounds, WindowDrops& window)
                 std::fprintf(stderr, "tesselka_drop_bench: the drop on the window gave no game drawn\n");
         }));
     }
-    const double plainMs = median(plain), drop1Ms = median(drop1), drop2Ms = median(drop2);
-    const double windowMs = median(onWindow);
+    const double plainMs = test_support::median(plain), drop1Ms = test_support::median(drop1),
+                 drop2Ms = test_support::median(drop2);
+    const double windowMs = test_support::median(onWindow);
     std::printf("Medians of %d interleaved rounds:\n\n", rounds);
     std::printf("| | time | ratio to the plain load | goal |\n|---|---|---|---|\n");
     std::printf("| plain full-size QImage load | %.1f ms | 1 | |\n", plainMs);
@@ -300,7 +283,7 @@ int main(int argc, char** argv)
         return 1;
 
     // Memory first, before any full-size load has passed through this process.
-    const double before = residentMiB();
+    const double before = test_support::statusMiB("VmRSS");
     std::vector<MemorySeries> series{{1}, {2}};
     if (!measureMemory(path, calls, series, nullptr))
         return 1;

@@ -31,49 +31,22 @@
 #include <thread>
 
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "artwork/dropped_picture.h"
 #include "tests/support/hostile_pictures.h"
+#include "tests/support/measure.h"
 
 namespace {
 
 using namespace test_support;
 
-QByteArray statusField(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').value(0);
-    return {};
-}
-
-double mib(const QByteArray& kib)
-{
-    return kib.toDouble() / 1024;
-}
-
-double cpuSeconds()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
-
 // One file read as a drop reads it, in this process: prints "wall cpu peak resident text answer".
 int measure(const QString& url, bool asPlayer, bool growing)
 {
-    const QByteArray residentBefore = statusField("VmRSS:");
+    const double residentBefore = test_support::statusMiB("VmRSS");
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5");  // the peak starts again from here
@@ -86,7 +59,7 @@ int measure(const QString& url, bool asPlayer, bool growing)
     std::thread writer;
     QElapsedTimer clock;
     clock.start();
-    double cpu0 = cpuSeconds();
+    double cpu0 = test_support::cpuSeconds();
     QMimeData data;
     data.setUrls({QUrl(url)});
     const auto path = artwork::droppablePicturePath(data);
@@ -105,7 +78,7 @@ int measure(const QString& url, bool asPlayer, bool growing)
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             clock.restart();
-            cpu0 = cpuSeconds();
+            cpu0 = test_support::cpuSeconds();
         }
         const artwork::DroppedPicture dropped = artwork::readDroppedPicture(*path, 1);
         answer = dropped.pieces ? QStringLiteral("played") : dropped.message().section(QStringLiteral(": "), -1);
@@ -117,13 +90,13 @@ int measure(const QString& url, bool asPlayer, bool growing)
         stop = true;
         if (writer.joinable())
             writer.join();
-        std::printf("%.3f %.3f %.1f %.1f %lld %s\n", clock.nsecsElapsed() / 1e9, cpuSeconds() - cpu0,
-                    mib(statusField("VmHWM:")) - mib(residentBefore), mib(statusField("VmRSS:")) - mib(residentBefore),
-                    qlonglong(text), qPrintable(answer));
+        std::printf("%.3f %.3f %.1f %.1f %lld %s\n", clock.nsecsElapsed() / 1e9, test_support::cpuSeconds() - cpu0,
+                    test_support::statusMiB("VmHWM") - residentBefore,
+                    test_support::statusMiB("VmRSS") - residentBefore, qlonglong(text), qPrintable(answer));
         return 0;
     }
-    std::printf("%.3f %.3f %.1f %.1f 0 %s\n", dragSeconds, cpuSeconds() - cpu0,
-                mib(statusField("VmHWM:")) - mib(residentBefore), mib(statusField("VmRSS:")) - mib(residentBefore),
+    std::printf("%.3f %.3f %.1f %.1f 0 %s\n", dragSeconds, test_support::cpuSeconds() - cpu0,
+                test_support::statusMiB("VmHWM") - residentBefore, test_support::statusMiB("VmRSS") - residentBefore,
                 qPrintable(answer));
     return 0;
 }

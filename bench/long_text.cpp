@@ -20,12 +20,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -35,9 +32,9 @@
 #endif
 
 #include "platform/application.h"
-#include "platform/random.h"
 #include "platform/timer.h"
-#include "ui/Unit1.h"
+#include "tests/support/game_windows.h"
+#include "tests/support/measure.h"
 
 namespace {
 
@@ -50,26 +47,6 @@ constexpr Text kTexts[] = {{"words", 7},         {"words", 1 << 20},    {"words"
 constexpr int kKeysPerKind = 25;
 // A slow key is timed fewer times: a run of one kind stops after this long.
 constexpr double kKindBudgetMicroseconds = 3e6;
-
-double cpuMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-}
-
-// A value from /proc/self/status, in MiB.
-double statusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-            return std::atof(line.c_str() + length + 1) / 1024.0;
-    }
-    return 0;
-}
 
 // Words as a player might paste them, over and over; an "e" under
 // combining accents; or zero-width and bidirectional controls.
@@ -91,28 +68,21 @@ QString textOf(const std::string& kind, int chars)
     return text;
 }
 
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 class Chooser {
 public:
     Chooser()
     {
-        form_.show();
-        if (!QTest::qWaitForWindowExposed(&form_))
+        game_.form.show();
+        if (!QTest::qWaitForWindowExposed(&game_.form))
             std::fprintf(stderr, "tesselka_long_text_bench: the window was never exposed\n");
-        form_.activateWindow();
+        game_.form.activateWindow();
         combo()->setFocus();
         // The counter's timer stays still: its repaint is not a key's.
-        if (auto* timer = form_.findChild<platform::Timer*>(QStringLiteral("Timer1")))
-            timer->setEnabled(false);
+        game_.timer()->setEnabled(false);
         settle();
     }
 
-    QComboBox* combo() { return form_.findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+    QComboBox* combo() { return game_.chooser(); }
     QLineEdit* field() { return combo()->lineEdit(); }
 
     void settle()
@@ -124,10 +94,10 @@ public:
     // One key as the window system delivers it, with the repaint it asked for.
     double timedKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const double start = cpuMicroseconds();
+        const double start = test_support::cpuSeconds() * 1e6;
         QTest::keyClick(combo(), key, modifiers);
         QCoreApplication::processEvents();
-        return cpuMicroseconds() - start;
+        return test_support::cpuSeconds() * 1e6 - start;
     }
 
     // The median over a run of the same key, `before` setting each one up untimed.
@@ -141,20 +111,19 @@ public:
             samples.push_back(timedKey(key));
             spent += samples.back();
         }
-        return median(samples);
+        return test_support::median(samples);
     }
 
 private:
-    platform::ClockRandom random_;
-    TForm1 form_{random_};
+    test_support::GameWindows game_;
 };
 
 int runOne(const std::string& kind, int chars)
 {
     Chooser chooser;
-    const double before = statusMiB("VmRSS");
+    const double before = test_support::statusMiB("VmRSS");
 
-    const double pasteStart = cpuMicroseconds();
+    const double pasteStart = test_support::cpuSeconds() * 1e6;
     {
         QGuiApplication::clipboard()->setText(textOf(kind, chars));
         QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier);
@@ -162,14 +131,14 @@ int runOne(const std::string& kind, int chars)
         QCoreApplication::processEvents();
         QGuiApplication::clipboard()->clear();  // the field's memory only, not the clipboard's copy
     }
-    const double paste = cpuMicroseconds() - pasteStart;
+    const double paste = test_support::cpuSeconds() * 1e6 - pasteStart;
     chooser.settle();
     if (chooser.combo()->currentText().size() != chars) {
         std::fprintf(stderr, "tesselka_long_text_bench: the chooser holds %lld of %d characters\n",
                      static_cast<long long>(chooser.combo()->currentText().size()), chars);
         return 1;
     }
-    const double withText = statusMiB("VmRSS");
+    const double withText = test_support::statusMiB("VmRSS");
 
     QLineEdit* field = chooser.field();
     const double typeAtEnd = chooser.medianKey(Qt::Key_X);
@@ -186,29 +155,29 @@ int runOne(const std::string& kind, int chars)
         chooser.medianKey(Qt::Key_Left, [&] { QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier); });
     std::vector<double> blinks;
     for (int i = 0; i < kKeysPerKind; ++i) {
-        const double start = cpuMicroseconds();
+        const double start = test_support::cpuSeconds() * 1e6;
         field->repaint();
-        blinks.push_back(cpuMicroseconds() - start);
+        blinks.push_back(test_support::cpuSeconds() * 1e6 - start);
     }
-    const double afterKeys = statusMiB("VmRSS");
-    const double peak = statusMiB("VmHWM");
+    const double afterKeys = test_support::statusMiB("VmRSS");
+    const double peak = test_support::statusMiB("VmHWM");
 
-    const double clearStart = cpuMicroseconds();
+    const double clearStart = test_support::cpuSeconds() * 1e6;
     QTest::keyClick(chooser.combo(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(chooser.combo(), Qt::Key_Backspace);
     QCoreApplication::processEvents();
-    const double clear = cpuMicroseconds() - clearStart;
+    const double clear = test_support::cpuSeconds() * 1e6 - clearStart;
     chooser.settle();
     if (!chooser.combo()->currentText().isEmpty()) {
         std::fprintf(stderr, "tesselka_long_text_bench: the text was not cleared\n");
         return 1;
     }
-    const double cleared = statusMiB("VmRSS");
+    const double cleared = test_support::statusMiB("VmRSS");
 
     std::printf("| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f"
                 " | %.1f | %+.1f | %+.1f | %.1f | %+.1f |\n",
                 kind.c_str(), chars, typeAtEnd, typeAtStart, typeInMiddle, backspace, deleteInMiddle, left, right, home,
-                end, selectLeft, median(blinks), paste / 1000, clear / 1000, before, withText - before,
+                end, selectLeft, test_support::median(blinks), paste / 1000, clear / 1000, before, withText - before,
                 afterKeys - before, peak, cleared - before);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "artwork/dropped_picture.h"
 #include "artwork/picture_screening.h"
 #include "tests/support/hostile_pictures.h"
+#include "tests/support/measure.h"
 
 namespace {
 
@@ -149,30 +150,15 @@ private:
 int gDecoderMessages = 0;
 
 #ifdef Q_OS_LINUX
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // Starts the peak of resident memory again from what is resident now; gives that.
 qint64 resetPeakKiB()
 {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5");
-    return statusKiB("VmRSS:");
+    return test_support::statusKib("VmRSS");
 }
 #else
-qint64 statusKiB(const char*)
-{
-    return 0;
-}
 qint64 resetPeakKiB()
 {
     return 0;
@@ -214,7 +200,7 @@ int main(int argc, char** argv)
         const artwork::BoardPicture board =
             artwork::boardPictureOf({mutated, std::nullopt}, artwork::boardPictureSize(ratio));
         const double seconds = clock.nsecsElapsed() / 1e9;
-        if (const double mib = (statusKiB("VmHWM:") - resident) / 1024.0; mib > mostMiB) {
+        if (const double mib = (test_support::statusKib("VmHWM") - resident) / 1024.0; mib > mostMiB) {
             mostMiB = mib;
             mostWhat = QStringLiteral("file %1, a mutated %2 of %3 bytes").arg(n).arg(kind).arg(mutated.size());
         }

@@ -14,6 +14,7 @@
 
 #include "artwork/dropped_picture.h"
 #include "tests/support/hostile_pictures.h"
+#include "tests/support/measure.h"
 
 using artwork::DropRefusal;
 
@@ -24,17 +25,6 @@ namespace {
 using namespace test_support;
 
 #ifdef Q_OS_LINUX
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -53,7 +43,7 @@ Cost costOf(Work work)
 {
     Cost cost;
 #ifdef Q_OS_LINUX
-    const qint64 before = statusKiB("VmRSS:");
+    const qint64 before = test_support::statusKib("VmRSS");
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)  // the peak starts again from here
         qFatal("cannot reset the peak of resident memory");
@@ -64,7 +54,7 @@ Cost costOf(Work work)
     work();
     cost.seconds = clock.nsecsElapsed() / 1e9;
 #ifdef Q_OS_LINUX
-    cost.peakMiB = (statusKiB("VmHWM:") - before) / 1024.0;
+    cost.peakMiB = (test_support::statusKib("VmHWM") - before) / 1024.0;
 #endif
     return cost;
 }

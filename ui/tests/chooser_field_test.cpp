@@ -18,12 +18,12 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
 
+#include "tests/support/measure.h"
 #include "textfield/long_text_line_edit.h"
 #include "ui/chooser.h"
 
@@ -242,13 +242,6 @@ QString differenceFromQLineEdit(const Start& plainStart, const Start& ourStart, 
 Act playing(const QStringList& script)
 {
     return [script](Chooser& chooser, const std::function<void()>&) { chooser.play(script); };
-}
-
-double cpuMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
 // Counts the timer events that reach each object.
@@ -579,9 +572,9 @@ void LongTextLineEditTest::aKeyCostsTheSameAtAnyLength()
         chooser.play(QStringLiteral("'x'"));
         double fastest = std::numeric_limits<double>::max();
         for (int i = 0; i < 15; ++i) {
-            const double start = cpuMicroseconds();
+            const double start = test_support::cpuSeconds() * 1e6;
             chooser.play(key);
-            fastest = std::min(fastest, cpuMicroseconds() - start);
+            fastest = std::min(fastest, test_support::cpuSeconds() * 1e6 - start);
         }
         return fastest;
     };
@@ -629,9 +622,9 @@ void LongTextLineEditTest::aKeyStaysQuickWhateverTheText()
         for (int i = 0; i < 3; ++i) {
             chooser.field()->setCursorPosition(int(chooser.field()->text().size()) / 2);
             QCoreApplication::processEvents();
-            const double before = cpuMicroseconds();
+            const double before = test_support::cpuSeconds() * 1e6;
             chooser.play(QString::fromLatin1(key));
-            fastest = std::min(fastest, cpuMicroseconds() - before);
+            fastest = std::min(fastest, test_support::cpuSeconds() * 1e6 - before);
         }
         QVERIFY2(fastest < 40000, qPrintable(QStringLiteral("%1: %2 ms").arg(key).arg(fastest / 1000, 0, 'f', 1)));
     }

@@ -16,7 +16,6 @@ alternate, round after round; medians are printed.
 import argparse
 import os
 import shutil
-import statistics
 import sys
 import time
 
@@ -25,7 +24,8 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 import atspi_field  # noqa: E402
 import harness as h  # noqa: E402
-from chooser_long_text import cpu_seconds, paste_text  # noqa: E402
+from chooser_long_text import paste_text  # noqa: E402
+from testkit import cpu_seconds, median  # noqa: E402
 
 KEYS = 100
 
@@ -42,8 +42,7 @@ def one_round(exe, listening):
         s.start_display()
         env = None
         if listening:
-            argv, address = atspi_field.bus_command(s.tmp)
-            atspi_field.wait_bus(address, s.start_process("session-bus", argv, s.base_env()))
+            address = s.start_bus("session-bus")
             env = atspi_field.game_env(address)
         s.start_game(env=env)
         if listening:
@@ -85,8 +84,7 @@ def main():
     print()
     print("| bridge off | listener registered | ratio | characters told for %d keys |" % KEYS)
     print("|---|---|---|---|")
-    print("| %.2f | %.2f | %.2f × | %d |" % (statistics.median(off), statistics.median(on),
-                                           statistics.median(on) / statistics.median(off), statistics.median(told)))
+    print("| %.2f | %.2f | %.2f × | %d |" % (median(off), median(on), median(on) / median(off), median(told)))
     print()
     print("rounds, bridge off: %s" % ", ".join("%.2f" % x for x in off))
     print("rounds, listener:   %s" % ", ".join("%.2f" % x for x in on))

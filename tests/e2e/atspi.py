@@ -39,17 +39,7 @@ class Accessibility:
         except (ImportError, ValueError) as error:
             raise h.HarnessError("no PyGObject with Atspi (tools/setup.sh installs python3-pyatspi): %s" % error)
         self.GLib = GLib
-        bus = self.s.start_process("session-bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                   env=self.s.base_env())
-        found = []
-
-        def address_printed():
-            line = self.s.log_of(bus).strip().splitlines()
-            found[:] = [x for x in line if x.startswith("unix:")]
-            return bool(found)
-
-        self.s.wait_until(address_printed, timeout, "the session bus to print its address")
-        self.address = found[0]
+        self.address = self.s.start_bus("session-bus")
         # The launcher keeps its settings in memory, so it reads none of the machine's.
         self.s.start_process("at-spi-bus", [LAUNCHER, "--launch-immediately", "--a11y=1"],
                              env=dict(self.s.base_env(), DBUS_SESSION_BUS_ADDRESS=self.address,

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """tests/e2e/atspi_field.py: the chooser's text field as an assistive tool sees it, over AT-SPI.
 
-A private session message bus, on which the accessibility bus starts when first asked for, and
-a listener of our own: a process that registers for the field's text and caret events (as every
-screen reader registers) and writes each event, and what it reads of the field when asked, as a
-line of JSON. The end-to-end test and the benchmark of the field's accessibility share it.
+On a private session message bus (the session's own, from Session.start_bus), on which the
+accessibility bus starts when first asked for, a listener of our own: a process that registers for
+the field's text and caret events (as every screen reader registers) and writes each event, and
+what it reads of the field when asked, as a line of JSON. The end-to-end test and the benchmark
+of the field's accessibility share it.
 
 As a program it is the listener (`python3 atspi_field.py listen APP`): it needs DISPLAY and
 DBUS_SESSION_BUS_ADDRESS, and takes its requests on stdin:
@@ -21,29 +22,16 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import testkit  # noqa: E402  (the tests' shared toolkit, one folder up)
+
 # pyatspi is Debian's package of the system's Python (python3-pyatspi).
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 EVENTS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
 
 
 class BusError(Exception):
-    """The message bus or the listener could not be brought up."""
-
-
-def bus_command(folder):
-    """A session message bus that listens in `folder`: (its command, its address)."""
-    address = "unix:path=" + os.path.join(folder, "session-bus")
-    return ["dbus-daemon", "--session", "--nofork", "--address=" + address], address
-
-
-def wait_bus(address, process, timeout=10):
-    """Waits until the bus started with bus_command listens."""
-    path = address.split("=", 1)[1]
-    deadline = time.monotonic() + timeout
-    while not os.path.exists(path):
-        if process.poll() is not None or time.monotonic() > deadline:
-            raise BusError("dbus-daemon did not start")
-        time.sleep(0.02)
+    """The listener could not be brought up."""
 
 
 def game_env(address):
@@ -117,14 +105,14 @@ class Listener:
             time.sleep(0.05)
 
     def close(self):
+        """Asks the listener to quit, and stops it when it does not."""
         if self.process.poll() is None:
             try:
                 self.process.stdin.write("quit\n")
                 self.process.stdin.flush()
                 self.process.wait(5)
             except (OSError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait(5)
+                testkit.stop(self.process)
 
 
 def describe_event(event):

@@ -11,7 +11,8 @@ import time
 
 import atspi_field
 import harness as h
-from chooser_long_text import TEXT, caret_column, cpu_seconds, paste_text
+from chooser_long_text import TEXT, caret_column, paste_text
+from testkit import cpu_seconds
 
 CLIENT = (0, 0) + h.CLIENT_SIZE
 
@@ -39,9 +40,7 @@ def scenario(s):
     plain_look = typed_look(s)
     close_game(s)
 
-    argv, address = atspi_field.bus_command(s.tmp)
-    bus = s.start_process("session-bus", argv, s.base_env())
-    atspi_field.wait_bus(address, bus)
+    address = s.start_bus("session-bus")
     s.start_game(env=atspi_field.game_env(address))
     pid = s.app.pid
     listener = atspi_field.Listener(dict(s.base_env(), DBUS_SESSION_BUS_ADDRESS=address),

@@ -1,6 +1,6 @@
 """tests/e2e/harness_display.py: the display servers of an end-to-end session: its private X
 server, a window manager on it (with a message bus of its own where the window manager wants
-one), and a headless Weston for the Wayland tests."""
+one, or for a test that needs one), and a headless Weston for the Wayland tests."""
 
 import os
 import shutil
@@ -45,20 +45,21 @@ class Display:
         argv, wm_env, needs_bus = WINDOW_MANAGERS[name]
         require_tools(argv[0], *(("dbus-daemon",) if needs_bus else ()))
         if needs_bus:
-            wm_env = dict(wm_env, DBUS_SESSION_BUS_ADDRESS=self._start_bus())
+            wm_env = dict(wm_env, DBUS_SESSION_BUS_ADDRESS=self.start_bus())
         self._spawn(name, argv, env=dict(self.base_env(), **wm_env))
         self.wait_until(self._wm_ready, 20, "%s to manage the screen" % name)
         self.window_manager = True
 
-    def _start_bus(self):
-        """Starts a session message bus of the session's own; returns its address."""
-        log_path = os.path.join(self.tmp, "dbus.log")
+    def start_bus(self, name="dbus"):
+        """Starts a session message bus of the session's own, ended with the session, its output
+        in the log `name`; returns its address."""
+        log_path = os.path.join(self.tmp, name + ".log")
         with open(log_path, "wb") as log:
             try:
                 proc, address = testkit.start_bus(self.base_env(), log=log, preexec_fn=_die_with_parent)
             except testkit.DisplayError as error:
                 raise HarnessError("%s (see %s)" % (error, log_path))
-        self.processes.append(("dbus", proc, log_path))
+        self.processes.append((name, proc, log_path))
         return address
 
     def _wm_ready(self):

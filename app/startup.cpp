@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/handler_error.h"
 #include "platform/random.h"
+#include "textfield/accessible_field.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -30,6 +31,7 @@ int run(const char* programName, const StartupOptions& options)
     QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
     done("start-up preparation");
     platform::Application app(qtArgc, qtArgv);
+    textfield::installAccessibility();
     done("application object");
     try {
         if (options.verifyPictures) {

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "platform/accessible_controls.h"
+#include "platform/accessible_caption.h"
 
 namespace platform {
 

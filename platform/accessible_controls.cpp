@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <limits>
 
+#include "platform/accessible_caption.h"
 #include "platform/accessible_chooser.h"
 #include "platform/announcement.h"
 #include "platform/bevel.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Kept on the widgets themselves, so that they go with them.
 constexpr char kRole[] = "platformAccessibleRole";
-constexpr char kCaption[] = "platformAccessibleCaption";
-constexpr char kCaptionFor[] = "platformAccessibleCaptionFor";
 
 AccessibleRole roleOf(const QWidget& widget)
 {
@@ -49,11 +48,6 @@ bool isPressable(const QWidget& widget)
 {
     const AccessibleFacts* facts = factsOf(widget);
     return widget.isEnabled() && (!facts || facts->pressable(widget));
-}
-
-QWidget* linked(const QWidget& widget, const char* property)
-{
-    return widget.property(property).value<QPointer<QWidget>>();
 }
 
 // Where a click would find the control: shown, inside its window's client
@@ -124,7 +118,7 @@ public:
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
         auto found = QAccessibleWidget::relations(match);
-        if (QWidget* field = linked(*widget(), kCaptionFor); field && (match & QAccessible::Labelled)) {
+        if (QWidget* field = accessibleFieldOf(*widget()); field && (match & QAccessible::Labelled)) {
             if (QAccessibleInterface* fieldInterface = QAccessible::queryAccessibleInterface(field))
                 found.append({fieldInterface, QAccessible::Labelled});
         }
@@ -219,12 +213,28 @@ void sendStateChange(QWidget& control, QAccessible::State changed)
     QAccessible::updateAccessibility(&event);
 }
 
+// A label's text changed: a counter's value, or the name of a label named by its text.
+void tellTextChanged(Label& label)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (roleOf(label) == AccessibleRole::Counter) {
+        QAccessibleValueChangeEvent event(&label, label.text().toInt());
+        QAccessible::updateAccessibility(&event);
+    }
+    if (label.accessibleName().isEmpty()) {
+        QAccessibleEvent event(&label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 }  // namespace
 
 void installAccessibleControls()
 {
     // Factories installed later are asked first, so Qt's own comes after ours.
     QAccessible::installFactory(accessibleControlFactory);
+    Label::setTextChangedHook(tellTextChanged);
 }
 
 void setAccessibleRole(QWidget& control, AccessibleRole role)
@@ -252,31 +262,6 @@ void accessiblePressableChanged(QWidget& control)
     QAccessible::State changed;
     changed.disabled = true;
     sendStateChange(control, changed);
-}
-
-void setAccessibleCaption(QWidget& caption, QWidget& field)
-{
-    caption.setProperty(kCaptionFor, QVariant::fromValue(QPointer<QWidget>(&field)));
-    field.setProperty(kCaption, QVariant::fromValue(QPointer<QWidget>(&caption)));
-}
-
-QWidget* accessibleCaptionOf(const QWidget& field)
-{
-    return linked(field, kCaption);
-}
-
-void accessibleTextChanged(Label& label)
-{
-    if (!QAccessible::isActive())
-        return;
-    if (roleOf(label) == AccessibleRole::Counter) {
-        QAccessibleValueChangeEvent event(&label, label.text().toInt());
-        QAccessible::updateAccessibility(&event);
-    }
-    if (label.accessibleName().isEmpty()) {
-        QAccessibleEvent event(&label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 }  // namespace platform

@@ -9,8 +9,6 @@ class QWidget;
 
 namespace platform {
 
-class Label;
-
 // Gives screen readers and other assistive tools (through AT-SPI on Linux, UI
 // Automation on Windows) an account of the game's painted labels, images and
 // bevels, its windows and its chooser, in place of the unnamed fillers that Qt
@@ -53,14 +51,5 @@ public:
 // Tells listening assistive tools that what the facts say of the control has changed.
 void accessibleDescriptionChanged(QWidget& control);
 void accessiblePressableChanged(QWidget& control);
-
-// `caption` names `field` on screen: the caption is reported as the label of
-// the field, and the field as labelled by the caption.
-void setAccessibleCaption(QWidget& caption, QWidget& field);
-[[nodiscard]] QWidget* accessibleCaptionOf(const QWidget& field);
-
-// Tells assistive tools that a label's text changed: a counter's value, or
-// the name of a label named by its text.
-void accessibleTextChanged(Label& label);
 
 }  // namespace platform

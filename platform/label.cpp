@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "platform/accessible_controls.h"
-
 namespace platform {
 
 Label::Label(QWidget* parent, const QString& name, QRect geometry) : PaintedControl(parent, name)
@@ -20,7 +18,13 @@ void Label::setText(const QString& text)
     text_ = text;
     fitToText();
     update();
-    accessibleTextChanged(*this);
+    if (textChanged_)
+        textChanged_(*this);
+}
+
+void Label::setTextChangedHook(void (*hook)(Label& label))
+{
+    textChanged_ = hook;
 }
 
 void Label::setTextColour(const QColor& colour)

@@ -23,6 +23,10 @@ public:
     [[nodiscard]] QString text() const { return text_; }
     void setText(const QString& text);
 
+    // Run after the text of any label has changed, where one is set: how the
+    // layer that tells assistive tools hears of it, unknown to the label.
+    static void setTextChangedHook(void (*hook)(Label& label));
+
     void setTextColour(const QColor& colour);
     void setAlignment(Alignment alignment);
     void setTransparent(bool transparent);
@@ -36,6 +40,8 @@ protected:
 
 private:
     void fitToText();
+
+    static inline void (*textChanged_)(Label&) = nullptr;
 
     QString text_;
     QColor colour_ = Qt::black;

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 
+#include "textfield/field_reports.h"
 #include "textfield/long_text_line_edit.h"
 #include "textfield/text_steps.h"
 
@@ -206,41 +207,6 @@ QAccessibleInterface* accessibleField(const QString& className, QObject* object)
     return field ? new AccessibleField(field) : nullptr;
 }
 
-// The report being told by a field itself; every other report of a text change in a field is QLineEdit's.
-const QAccessibleEvent* told = nullptr;
-QAccessible::UpdateHandler passOn = nullptr;
-
-bool isTextReport(QAccessible::Event type)
-{
-    switch (type) {
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextAttributeChanged:
-    case QAccessible::TextColumnChanged:
-    case QAccessible::ValueChanged: return true;
-    default: return false;
-    }
-}
-
-void keepQLineEditsReports(QAccessibleEvent* event)
-{
-    if (event != told && isTextReport(event->type()) && qobject_cast<LongTextLineEdit*>(event->object()))
-        return;
-    if (passOn) {
-        passOn(event);
-        return;
-    }
-    // No handler was there before: the report goes the way Qt sends it
-    // without one, and then whatever handler is installed now (this one, or
-    // one installed later that passed the report on) is put back.
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(current);
-}
-
 }  // namespace
 
 void installAccessibility()
@@ -250,26 +216,7 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(accessibleField);
-    passOn = QAccessible::installUpdateHandler(keepQLineEditsReports);
-}
-
-void seeAsTextField(QWidget* field)
-{
-    installAccessibility();
-    // QLineEdit's own reports while it was built made Qt cache an interface
-    // for a plain QLineEdit (the object was one then), even with no
-    // assistive tool listening.
-    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(field);
-    if (seen && !dynamic_cast<AccessibleField*>(seen))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
-}
-
-void tellAssistiveTools(QAccessibleEvent& event)
-{
-    const QAccessibleEvent* outer = told;
-    told = &event;
-    QAccessible::updateAccessibility(&event);
-    told = outer;
+    keepQLineEditsReportsAway();
 }
 
 }  // namespace textfield

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "textfield/accessible_field.h"
+#include "textfield/field_reports.h"
 #include "textfield/text_steps.h"
 
 namespace textfield {
@@ -49,7 +49,7 @@ LongTextLineEdit::LongTextLineEdit(QWidget* parent) : QLineEdit(parent)
         if (blinking_)
             restartBlink();
     });
-    seeAsTextField(this);
+    forgetInterfaceOfItsMaking(*this);
 }
 
 LongTextLineEdit::~LongTextLineEdit() = default;

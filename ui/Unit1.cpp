@@ -10,6 +10,7 @@
 #include "artwork/dropped_picture.h"
 #include "artwork/dropped_picture_reader.h"
 #include "artwork/load_picture_set.h"
+#include "platform/accessible_caption.h"
 #include "platform/accessible_controls.h"
 #include "platform/announcement.h"
 #include "platform/bevel.h"

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/measure.h"
+#include "textfield/accessible_field.h"
 #include "textfield/long_text_line_edit.h"
 #include "ui/chooser.h"
 
@@ -275,7 +276,11 @@ void withoutPopupNotes(QtMsgType type, const QMessageLogContext& context, const 
 class LongTextLineEditTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { shownMessages = qInstallMessageHandler(withoutPopupNotes); }
+    void initTestCase()
+    {
+        shownMessages = qInstallMessageHandler(withoutPopupNotes);
+        textfield::installAccessibility();  // as the game's start-up does
+    }
     void init();
 
     void editsAsQLineEditDoes_data();

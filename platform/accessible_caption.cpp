@@ -1,0 +1,39 @@
+// platform/accessible_caption.cpp: a caption that names a field on screen names it for assistive tools too.
+#include "platform/accessible_caption.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+// Kept on the widgets themselves, so that they go with them.
+constexpr char kCaption[] = "platformAccessibleCaption";
+constexpr char kCaptionFor[] = "platformAccessibleCaptionFor";
+
+QWidget* linked(const QWidget& widget, const char* property)
+{
+    return widget.property(property).value<QPointer<QWidget>>();
+}
+
+}  // namespace
+
+void setAccessibleCaption(QWidget& caption, QWidget& field)
+{
+    caption.setProperty(kCaptionFor, QVariant::fromValue(QPointer<QWidget>(&field)));
+    field.setProperty(kCaption, QVariant::fromValue(QPointer<QWidget>(&caption)));
+}
+
+QWidget* accessibleCaptionOf(const QWidget& field)
+{
+    return linked(field, kCaption);
+}
+
+QWidget* accessibleFieldOf(const QWidget& caption)
+{
+    return linked(caption, kCaptionFor);
+}
+
+}  // namespace platform

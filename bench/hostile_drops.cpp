@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
@@ -216,6 +217,13 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+    // QTemporaryDir goes through names as text, so it leaves behind the file whose name is no
+    // text and the folder nobody may read: those two go here first.
+    const auto removeWhatQtCannot = qScopeGuard([&dir] {
+        std::remove((QFile::encodeName(dir.path()) + "/\xFF.png").constData());
+        QFile::setPermissions(dir.filePath(QStringLiteral("zaključano")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     const QList<Row> rows = writeRows(QDir(dir.path()));
     std::printf("| input | wall time | CPU time | peak memory | resident with the pieces | text of piece 1 | answer |\n"
                 "|---|---|---|---|---|---|---|\n");

@@ -44,16 +44,22 @@ xcb_atom_t motifHintsAtom(xcb_connection_t* connection)
     return atom;
 }
 
+// Qt's own connection to the X server, where the window has a native window on one; null
+// elsewhere. Other platforms may offer the X11 interface too (offscreen does, for its GL), with
+// no connection behind it.
+xcb_connection_t* connectionOf(const QWindow& window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 void askForCaptionOnly(QWindow& window)
 {
-    // Other platforms may offer the X11 interface too (offscreen does, for its
-    // GL), with no connection behind it.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = connectionOf(window);
     if (!connection)
         return;
     static const xcb_atom_t atom = motifHintsAtom(connection);
@@ -68,10 +74,7 @@ void askForCaptionOnly(QWindow& window)
 
 void startNotMinimised(QWindow& window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = connectionOf(window);
     if (!connection)
         return;
     // WM_HINTS: flags, input, initial state, and six more words; the state counts when the

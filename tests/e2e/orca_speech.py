@@ -3,12 +3,15 @@
 turned off and its debug log read as it speaks: the chooser with its caption, a new game, a move and the
 completion dialog. Orca, the game and the accessibility bus all run on the test's private display
 and message bus, so a screen reader of the tester's own is never reached. Orca starts only once per
-user: beside another Orca of the same user this test fails and says so."""
+user: two runs of this test at once take turns, and beside the tester's own Orca this test fails
+and says so."""
 
 import os
 import re
 import shutil
+import socket
 import subprocess
+import time
 
 import harness as h
 import atspi
@@ -34,7 +37,25 @@ builtins.open = _open_line_by_line
 """
 
 
+def one_orca_at_a_time(s, timeout=180):
+    """Waits until no other run of this test has Orca running, and holds that until the test
+    ends. Orca refuses to start beside another Orca of the same user, as two runs of the suite at
+    once would have it (for two releases on one machine). The hold is a socket name of the
+    machine's, which no folder of a system made apart from it (a chroot) keeps from the others."""
+    hold = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            hold.bind("\0tesselka-e2e-orca-speech")
+            return hold
+        except OSError:
+            if time.monotonic() > deadline:
+                raise h.HarnessError("another run of this test kept Orca for %d s" % timeout)
+            time.sleep(0.2)
+
+
 def scenario(s):
+    s.orca_hold = one_orca_at_a_time(s)
     others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
     s.require(not others.stdout.strip(),
               "another Orca of this user runs (pid %s), and Orca refuses to start beside it: stop it to run "

@@ -6,12 +6,28 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <optional>
 
 #include "platform/accessible_caption.h"
 
 namespace platform {
 
 namespace {
+
+// The name of a chooser that was given none, as the platform's tools read it.
+std::optional<QString> nameWithoutOne(const QComboBox& box)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // AT-SPI tools take the label from the relation, and the name is the text.
+    return box.currentText();
+#else
+    if (QWidget* caption = accessibleCaptionOf(box)) {
+        if (QAccessibleInterface* captionInterface = QAccessible::queryAccessibleInterface(caption))
+            return captionInterface->text(QAccessible::Name);
+    }
+    return std::nullopt;
+#endif
+}
 
 class AccessibleChooser final : public QAccessibleWidget {
 public:
@@ -53,15 +69,8 @@ public:
         if (kind == QAccessible::Name) {
             if (!box().accessibleName().isEmpty())
                 return box().accessibleName();
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-            // AT-SPI tools take the label from the relation, and the name is the text.
-            return box().currentText();
-#else
-            if (QWidget* caption = accessibleCaptionOf(box())) {
-                if (QAccessibleInterface* captionInterface = QAccessible::queryAccessibleInterface(caption))
-                    return captionInterface->text(QAccessible::Name);
-            }
-#endif
+            if (const std::optional<QString> name = nameWithoutOne(box()))
+                return *name;
         }
         return QAccessibleWidget::text(kind);
     }
@@ -85,15 +94,9 @@ public:
         return found;
     }
 
-    QStringList actionNames() const override
-    {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
 
-    QStringList keyBindingsForAction(const QString&) const override
-    {
-        return {};
-    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     void doAction(const QString& action) override
     {
@@ -106,10 +109,7 @@ public:
     }
 
 private:
-    QComboBox& box() const
-    {
-        return *static_cast<QComboBox*>(widget());
-    }
+    QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
 };
 
 }  // namespace

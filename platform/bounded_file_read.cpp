@@ -123,7 +123,7 @@ OpenFile::OpenFile(const LocalPath& path)
         failure_ = failureOf(errno);
         return;
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor_, &status) != 0)
         failure_ = FileReadFailure::Unreadable;
     else if (S_ISDIR(status.st_mode))

@@ -98,7 +98,7 @@ bool LocalPath::isFolder() const
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(name.utf16()));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 #else
-    struct stat status {};
+    struct stat status = {};
     return ::stat(native_.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 #endif
 }

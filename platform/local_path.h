@@ -31,19 +31,12 @@ public:
     // Looks only at what the name is, without opening it (a link is followed).
     [[nodiscard]] bool isFolder() const;
 
+    // The name as the system's file calls take it: text on Windows, bytes elsewhere.
+    [[nodiscard]] const auto& native() const { return native_; }
 #ifdef Q_OS_WIN
-    [[nodiscard]] const QString& native() const
-    {
-        return native_;
-    }
     // The name as Windows' file calls take it: a long one (MAX_PATH and more)
     // with the \\?\ prefix that lifts their limit, as Qt's own file calls add it.
     [[nodiscard]] QString forFileCalls() const;
-#else
-    [[nodiscard]] const QByteArray& native() const
-    {
-        return native_;
-    }
 #endif
 
     bool operator==(const LocalPath&) const = default;

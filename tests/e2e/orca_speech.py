@@ -20,7 +20,8 @@ import atspi
 def spoken(path):
     """What Orca sent to its speech output, line by line, as its debug log records it."""
     with open(path, errors="replace") as log:
-        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'(?:\{[^\n]*)?$", log.read(), re.M)]
+        # "SPEECH OUTPUT: 'text'", then the voice in braces (Orca 43) or after a space (Orca 48).
+        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'(?:\s*\{.*|\s.*)?$", log.read(), re.M)]
 
 
 # Orca writes its debug log through a buffer, so a line may reach the file long after Orca spoke
@@ -74,8 +75,10 @@ def scenario(s):
         custom.write(LINE_BY_LINE)
     orca = s.start_process("orca", ["orca", "--disable", "speech", "--user-prefs", prefs, "--debug-file", log],
                            env)
-    s.wait_until(lambda: "ORCA: Starting ATSPI registry" in open(log, errors="replace").read()
-                 if os.path.exists(log) else False, 30, "Orca to start")
+    # Orca 43 logs that it starts "the ATSPI registry", Orca 48 "the Atspi main event loop".
+    started = re.compile(r"ORCA: Starting (ATSPI registry|Atspi main event loop)")
+    s.wait_until(lambda: bool(started.search(open(log, errors="replace").read())) if os.path.exists(log) else False,
+                 30, "Orca to start")
 
     def says(line, what, timeout=15):
         try:

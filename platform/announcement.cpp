@@ -58,6 +58,13 @@ void announce(QWidget& window, const QString& text)
 {
     if (!QAccessible::isActive())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 has announcements of its own, which screen readers of its time read out (Orca 48 no
+    // longer reads a notification shown anew).
+    QAccessibleAnnouncementEvent said(&window, text);
+    QAccessible::updateAccessibility(&said);
+    return;
+#endif
     Announcement* announcement = Announcement::of(window);
     if (!announcement) {
         announcement = new Announcement(window);

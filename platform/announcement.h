@@ -9,11 +9,11 @@ class QWidget;
 
 namespace platform {
 
-// Has a screen reader say `text` now, whatever the player is reading. Qt gives
-// no spoken announcement before 6.8, so the message is the window's last
-// accessible child, a notification, which is reported as shown anew with each
-// text: Orca reads a notification when it is shown. Does nothing while no
-// assistive tool listens.
+// Has a screen reader say `text` now, whatever the player is reading. From Qt
+// 6.8 on this is Qt's own announcement, of the window. Qt gives none before
+// 6.8, so there the message is the window's last accessible child, a
+// notification, which is reported as shown anew with each text: Orca 43 reads
+// a notification when it is shown. Does nothing while no assistive tool listens.
 void announce(QWidget& window, const QString& text);
 
 // The window's messages, a child object of the window made by the first

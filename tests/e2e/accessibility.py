@@ -113,13 +113,21 @@ def events_since(a, start, kind, name=None):
     return [e for e in a.events[start:] if e[0] == kind and (name is None or e[1] == name)]
 
 
+def announced(a, start):
+    """What the game announced since event `start`: as Qt 6.8's own announcements, or before 6.8
+    as a notification shown anew."""
+    return [e[4] if e[0] == "object:announcement" else e[1] for e in a.events[start:]
+            if e[0] == "object:announcement"
+            or (e[0] == "object:state-changed:showing" and e[2] == "notification" and e[3] == 1)]
+
+
 def scenario(s):
     a = atspi.Accessibility(s)
     a.start()
     s.start_game(env=a.game_env())
     a.listen("object:state-changed:enabled", "object:state-changed:showing",
              "object:property-change:accessible-description", "object:property-change:accessible-value",
-             "object:property-change:accessible-name", "window:activate")
+             "object:property-change:accessible-name", "window:activate", "object:announcement")
     g = Game(a, a.application(s.app.pid))
     check_start(s, a, g)
     before = s.shot("start")
@@ -130,9 +138,8 @@ def scenario(s):
     board = s.wait_shot(lambda shot: h.fresh_game_board(shot) and shot.region(h.BOARD) != before.region(h.BOARD),
                         10, "the new game's board", label="new-game")
     started = time.monotonic()
-    a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification" and e[3] == 1,
-                 5, "the new game's announcement", since=mark)
-    notes = [e[1] for e in events_since(a, mark, "object:state-changed:showing") if e[2] == "notification"]
+    a.wait_event(lambda e: announced(a, mark), 5, "the new game's announcement", since=mark)
+    notes = announced(a, mark)
     s.check(notes[-1:] == ["Nova igra, prazno je polje 49"], "the new game is announced (%s)" % notes)
     s.check(a.enabled(g.solve) and events_since(a, mark, "object:state-changed:enabled", "Rešenje"),
             "'Rešenje' is enabled by the new game, with a state-change event")
@@ -171,8 +178,8 @@ def scenario(s):
         moved = s.wait_shot(lambda sh: h.is_empty(sh, origin) and h.is_covered(sh, hole), 5,
                             "tile %d to move from cell %d to %d" % (tile, origin, hole), label="move-%d" % move)
         s.check(h.cell(moved, hole) == h.cell(shot, origin), "move %d: the pressed tile's picture moved" % move)
-        a.wait_event(lambda e: e[0] == "object:state-changed:showing" and e[2] == "notification"
-                     and e[1].startswith("Pločica %d " % tile), 5, "the move's announcement", since=mark)
+        a.wait_event(lambda e: any(note.startswith("Pločica %d " % tile) for note in announced(a, mark)), 5,
+                     "the move's announcement", since=mark)
         after = g.placed()
         s.check(after[stuck] == placed[stuck] and after[tile] == hole and
                 {t: c for t, c in after.items() if t != tile} == {t: c for t, c in placed.items() if t != tile},

@@ -94,11 +94,14 @@ def scenario(s):
     p = a.pyatspi
     window = a.window(a.application(s.app.pid), p.ROLE_FRAME, "Tesselka")
     # The chooser holds the keyboard focus: Orca reads it with its caption.
-    says(lambda x: x == "Slagalica: editable combo box.", "the chooser with its caption")
+    # Orca 43 says "Slagalica: editable combo box.", Orca 48 "Slagalica: Brojevi editable combo box Brojevi."
+    says(lambda x: x.startswith("Slagalica: ") and "editable combo box" in x, "the chooser with its caption")
     a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Nova Igra"))
-    says(lambda x: x == "notification Nova igra, prazno je polje 49.", "the new game")
+    # A notification for Orca 43 under Qt 6.4, an announcement for Orca 48 under Qt 6.8.
+    says(lambda x: x in ("notification Nova igra, prazno je polje 49.", "Nova igra, prazno je polje 49"), "the new game")
     a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Pločica 1"))
-    says(lambda x: x.startswith("notification Pločica 1 na polju 49, pripada polju 1"), "the move of tile 1")
+    says(lambda x: x.removeprefix("notification ").startswith("Pločica 1 na polju 49, pripada polju 1"),
+         "the move of tile 1")
     a.press(a.one(window, p.ROLE_PUSH_BUTTON, "Rešenje"))
     alert = a.window(a.application(s.app.pid), p.ROLE_ALERT, "Slagalica kompletna !")
     says(lambda x: x == "alert Slagalica kompletna !", "the completion dialog as an alert with its message")

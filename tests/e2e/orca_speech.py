@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """tests/e2e/orca_speech.py: what Debian's Orca screen reader says of the game, with its speech
-turned off and its debug log read as it speaks: the chooser with its caption, a new game, a move and the
-completion dialog. Orca, the game and the accessibility bus all run on the test's private display
-and message bus, so a screen reader of the tester's own is never reached. Orca starts only once per
-user: two runs of this test at once take turns, and beside the tester's own Orca this test fails
-and says so."""
+turned off and its debug log read as it speaks (or, for a message, shows it in braille): the
+chooser with its caption, a new game, a move and the completion dialog. Orca, the game and the
+accessibility bus all run on the test's private display and message bus, so a screen reader of the
+tester's own is never reached. Orca starts only once per user: two runs of this test at once take
+turns, and beside the tester's own Orca this test fails and says so."""
 
 import os
 import re
@@ -18,10 +18,15 @@ import atspi
 
 
 def spoken(path):
-    """What Orca sent to its speech output, line by line, as its debug log records it."""
+    """What Orca presented, line by line, as its debug log records it: what it sent to its speech
+    output, and the messages it shows in braille. With its speech turned off, Orca 48 presents a
+    message (an announcement) in braille alone, while Orca 43 still logs it as speech."""
     with open(path, errors="replace") as log:
-        # "SPEECH OUTPUT: 'text'", then the voice in braces (Orca 43) or after a space (Orca 48).
-        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'(?:\s*\{.*|\s.*)?$", log.read(), re.M)]
+        text = log.read()
+    # "SPEECH OUTPUT: 'text'", then the voice in braces (Orca 43) or after a space (Orca 48).
+    speech = re.finditer(r"SPEECH OUTPUT: '(.*?)'(?:\s*\{.*|\s.*)?$", text, re.M)
+    braille = re.finditer(r"BRAILLE: Display message: '(.*?)'(?: \(flashTime.*)?$", text, re.M)
+    return [m.group(1) for m in sorted(list(speech) + list(braille), key=lambda m: m.start())]
 
 
 # Orca writes its debug log through a buffer, so a line may reach the file long after Orca spoke

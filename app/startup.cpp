@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "accessibility/controls.h"
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
 #include "platform/handler_error.h"
@@ -31,6 +32,7 @@ int run(const char* programName, const StartupOptions& options)
     QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
     done("start-up preparation");
     platform::Application app(qtArgc, qtArgv);
+    accessibility::installAccessibleControls();
     textfield::installAccessibility();
     done("application object");
     try {

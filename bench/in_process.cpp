@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "accessibility/controls.h"
 #include "artwork/numbers_set.h"
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
@@ -363,6 +364,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
+    accessibility::installAccessibleControls();  // as the game's start-up does
     // The chooser's text cursor would otherwise blink into the move's paints.
     QApplication::setCursorFlashTime(0);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,8 @@
 #
 # The game is built in layers, each a folder and a library: the rules (puzzle) know no Qt, the
 # layer over Qt (platform) and the chooser's field (textfield) know only the rules or nothing,
-# and so on up to the start-up (app). A library may include only its own folder and the folders
+# what assistive tools are told (accessibility) and the pictures (artwork) stand on platform, and
+# so on up to the start-up (app). A library may include only its own folder and the folders
 # listed for it here. The libraries all find their headers from the project's folder, so the
 # compiler alone would let any of them include any other; this check keeps the order. Tests
 # (the tests/ folder inside each layer) may reach any layer and are not checked.
@@ -12,10 +13,11 @@ cmake_minimum_required(VERSION 3.22)
 set(allowed_puzzle "")
 set(allowed_platform puzzle)
 set(allowed_textfield "")
+set(allowed_accessibility puzzle platform)
 set(allowed_artwork puzzle platform)
-set(allowed_ui puzzle platform textfield artwork)
-set(allowed_app puzzle platform textfield artwork ui)
-set(layers puzzle platform textfield artwork ui app)
+set(allowed_ui puzzle platform textfield accessibility artwork)
+set(allowed_app puzzle platform textfield accessibility artwork ui)
+set(layers puzzle platform textfield accessibility artwork ui app)
 
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers.cmake needs -DROOT=<project folder>")
@@ -51,5 +53,5 @@ endforeach()
 
 if(faults)
   message(FATAL_ERROR "A layer includes one above it (or a folder that is no layer):\n${faults}"
-    "The order, lowest first: puzzle, platform and textfield, artwork, ui, app.")
+    "The order, lowest first: puzzle, platform and textfield, accessibility and artwork, ui, app.")
 endif()

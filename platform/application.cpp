@@ -13,7 +13,6 @@
 #include <malloc.h>
 #endif
 
-#include "platform/accessible_controls.h"
 #include "platform/handler_error.h"
 #include "platform/memory_limit.h"
 #include "platform/startup_environment.h"
@@ -201,7 +200,6 @@ Application::Application(int& argc, char** argv)
       destroyedWindowWatch_(std::make_unique<x11::DestroyedWindowWatch>([this] { mainWindowDestroyed(); }))
 {
     releaseStartupMessages();
-    installAccessibleControls();
     if (gSteps.destroyedWindowWatch && platformName() == QLatin1String("xcb"))
         installNativeEventFilter(destroyedWindowWatch_.get());
 }

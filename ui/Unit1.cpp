@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include "accessibility/announcement.h"
+#include "accessibility/caption.h"
+#include "accessibility/controls.h"
 #include "artwork/dropped_picture.h"
 #include "artwork/dropped_picture_reader.h"
 #include "artwork/load_picture_set.h"
-#include "platform/accessible_caption.h"
-#include "platform/accessible_controls.h"
-#include "platform/announcement.h"
 #include "platform/bevel.h"
 #include "platform/close_query.h"
 #include "platform/component_lookup.h"
@@ -47,7 +47,7 @@ QRect cellRect(int cell)
 
 TForm1::TForm1(platform::SeedableRandom& random, QWidget* parent) : QWidget(parent), random_(random)
 {
-    platform::setAccessibleRole(*this, platform::AccessibleRole::Window);  // before the title announces it
+    accessibility::setAccessibleRole(*this, accessibility::AccessibleRole::Window);  // before the title announces it
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, kClientSize, ui::kWindowColour,
@@ -168,10 +168,10 @@ void TForm1::createDropTarget()
 void TForm1::describeForAssistiveTools()
 {
     for (platform::Label* command : {Label50, Label51})
-        platform::setAccessibleRole(*command, platform::AccessibleRole::Command);
-    platform::setAccessibleRole(*Label53, platform::AccessibleRole::Counter);
+        accessibility::setAccessibleRole(*command, accessibility::AccessibleRole::Command);
+    accessibility::setAccessibleRole(*Label53, accessibility::AccessibleRole::Counter);
     Label53->setAccessibleDescription(QStringLiteral("proteklo vreme u sekundama"));
-    platform::setAccessibleCaption(*Label52, *ComboBox1);
+    accessibility::setAccessibleCaption(*Label52, *ComboBox1);
     spokenBoard_ = new ui::SpokenBoard(*this, shown_);
 }
 
@@ -194,7 +194,7 @@ void TForm1::Label50Click()
     Label51->setEnabled(true);
     board_ = puzzle::newGame(board_, random_);
     showBoard();
-    platform::announce(*this, ui::newGameAnnouncement(board_));
+    accessibility::announce(*this, ui::newGameAnnouncement(board_));
     Timer1->setEnabled(true);
 }
 
@@ -222,7 +222,7 @@ void TForm1::zor1Click(int tile)
         return;  // not beside the empty cell: nothing happens
     board_ = *next;
     showBoard();
-    platform::announce(*this, ui::moveAnnouncement(board_, tile));
+    accessibility::announce(*this, ui::moveAnnouncement(board_, tile));
     CheckCompleted();
 }
 

@@ -1,7 +1,7 @@
 // ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
 #include "ui/Unit2.h"
 
-#include "platform/accessible_controls.h"
+#include "accessibility/controls.h"
 #include "platform/bevel.h"
 #include "platform/label.h"
 #include "platform/window.h"
@@ -10,7 +10,7 @@
 TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 {
     // Read whole by a screen reader when it opens, as OK takes no focus.
-    platform::setAccessibleRole(*this, platform::AccessibleRole::Alert);
+    accessibility::setAccessibleRole(*this, accessibility::AccessibleRole::Alert);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});
@@ -24,7 +24,7 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
     Label1->setAlignment(platform::Label::Alignment::Centre);
     Label1->setTransparent(true);
     Label1->setHandPointer(true);
-    platform::setAccessibleRole(*Label1, platform::AccessibleRole::Command);
+    accessibility::setAccessibleRole(*Label1, accessibility::AccessibleRole::Command);
     connect(Label1, &platform::Label::clicked, this, &TForm2::Label1Click);
 
     Label2 = new platform::Label(this, QStringLiteral("Label2"), {42, 24, 215, 24});

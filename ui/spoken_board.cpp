@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/accessible_controls.h"
+#include "accessibility/controls.h"
 #include "platform/component_lookup.h"
 #include "platform/image.h"
 #include "platform/label.h"
@@ -118,7 +118,7 @@ QString moveAnnouncement(const puzzle::Board& board, int tile)
 }
 
 SpokenBoard::SpokenBoard(QWidget& window, const puzzle::Board& shown)
-    : platform::AccessibleFacts(window), window_(window), shown_(shown)
+    : accessibility::AccessibleFacts(window), window_(window), shown_(shown)
 {
     for (int tile = 1; tile <= puzzle::kTileCount; ++tile)
         tileOf(window_, tile).setAccessibleName(tileName(tile));
@@ -152,16 +152,16 @@ void SpokenBoard::shown(const puzzle::Board& before, const puzzle::Board& after)
             continue;
         platform::Image& image = tileOf(window_, tile);
         if (moved)
-            platform::accessibleDescriptionChanged(image);
+            accessibility::accessibleDescriptionChanged(image);
         if (pressChanged)
-            platform::accessiblePressableChanged(image);
+            accessibility::accessiblePressableChanged(image);
     }
     const auto coveredBefore = coveredCells(before);
     const auto coveredAfter = coveredCells(after);
     for (int cell = 1; cell <= puzzle::kCellCount; ++cell) {
         const auto at = static_cast<std::size_t>(cell);
         if (coveredAfter.at(at) != coveredBefore.at(at))
-            platform::accessibleDescriptionChanged(cellOf(window_, cell));
+            accessibility::accessibleDescriptionChanged(cellOf(window_, cell));
     }
 }
 

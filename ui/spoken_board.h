@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/accessible_controls.h"
+#include "accessibility/controls.h"
 #include "puzzle/board.h"
 
 class QWidget;
@@ -34,7 +34,7 @@ namespace ui {
 // The board as assistive tools read it on the window's tiles ("image" followed by a number) and
 // cells ("label" followed by 1 to 49): their names, set once, and their descriptions and Press,
 // read off the board that the window shows whenever a tool asks.
-class SpokenBoard final : public platform::AccessibleFacts {
+class SpokenBoard final : public accessibility::AccessibleFacts {
     Q_OBJECT
 public:
     // `shown` is the board as the window shows it; it must outlive this object.

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/accessible_controls.h"
+#include "accessibility/controls.h"
 #include "puzzle/moves.h"
 #include "tests/support/game_windows.h"
 
@@ -85,7 +85,7 @@ private slots:
 void AccessibilityTest::initTestCase()
 {
     // Headless, no bridge is on, so no event is sent: the end-to-end tests follow the events.
-    platform::installAccessibleControls();
+    accessibility::installAccessibleControls();
 }
 
 void AccessibilityTest::controlsSayWhatTheyAre_data()

@@ -1,6 +1,6 @@
-// platform/accessible_chooser.cpp: the picture-set chooser as assistive tools see it: a combo box labelled by its
+// accessibility/chooser.cpp: the picture-set chooser as assistive tools see it: a combo box labelled by its
 // caption.
-#include "platform/accessible_chooser.h"
+#include "accessibility/chooser.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "platform/accessible_caption.h"
+#include "accessibility/caption.h"
 
-namespace platform {
+namespace accessibility {
 
 namespace {
 
@@ -119,4 +119,4 @@ QAccessibleInterface* accessibleChooser(QComboBox& chooser)
     return new AccessibleChooser(chooser);
 }
 
-}  // namespace platform
+}  // namespace accessibility

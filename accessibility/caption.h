@@ -1,9 +1,9 @@
-// platform/accessible_caption.h: a caption that names a field on screen names it for assistive tools too.
+// accessibility/caption.h: a caption that names a field on screen names it for assistive tools too.
 #pragma once
 
 class QWidget;
 
-namespace platform {
+namespace accessibility {
 
 // `caption` names `field` on screen: the caption is reported as the label of
 // the field, and the field as labelled by the caption.
@@ -13,4 +13,4 @@ void setAccessibleCaption(QWidget& caption, QWidget& field);
 [[nodiscard]] QWidget* accessibleCaptionOf(const QWidget& field);
 [[nodiscard]] QWidget* accessibleFieldOf(const QWidget& caption);
 
-}  // namespace platform
+}  // namespace accessibility

@@ -1,5 +1,5 @@
-// platform/accessible_controls.cpp: what assistive tools are told about the game's own controls and windows.
-#include "platform/accessible_controls.h"
+// accessibility/controls.cpp: what assistive tools are told about the game's own controls and windows.
+#include "accessibility/controls.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -9,21 +9,27 @@
 #include <QVariant>
 #include <limits>
 
-#include "platform/accessible_caption.h"
-#include "platform/accessible_chooser.h"
-#include "platform/announcement.h"
+#include "accessibility/announcement.h"
+#include "accessibility/caption.h"
+#include "accessibility/chooser.h"
 #include "platform/bevel.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/modal_window.h"
 #include "platform/painted_control.h"
 
-namespace platform {
+namespace accessibility {
+
+using platform::Bevel;
+using platform::Image;
+using platform::Label;
+using platform::ModalWindow;
+using platform::PaintedControl;
 
 namespace {
 
 // Kept on the widgets themselves, so that they go with them.
-constexpr char kRole[] = "platformAccessibleRole";
+constexpr char kRole[] = "accessibilityRole";
 
 AccessibleRole roleOf(const QWidget& widget)
 {
@@ -264,4 +270,4 @@ void accessiblePressableChanged(QWidget& control)
     sendStateChange(control, changed);
 }
 
-}  // namespace platform
+}  // namespace accessibility

@@ -1,10 +1,10 @@
-// platform/announcement.cpp: short messages read out by assistive tools, with nothing drawn and no focus moved.
-#include "platform/announcement.h"
+// accessibility/announcement.cpp: short messages read out by assistive tools, with nothing drawn and no focus moved.
+#include "accessibility/announcement.h"
 
 #include <QAccessibleObject>
 #include <QWidget>
 
-namespace platform {
+namespace accessibility {
 
 namespace {
 
@@ -79,4 +79,4 @@ QAccessibleInterface* accessibleAnnouncement(Announcement& announcement)
     return new AccessibleAnnouncement(announcement);
 }
 
-}  // namespace platform
+}  // namespace accessibility

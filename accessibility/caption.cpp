@@ -1,17 +1,17 @@
-// platform/accessible_caption.cpp: a caption that names a field on screen names it for assistive tools too.
-#include "platform/accessible_caption.h"
+// accessibility/caption.cpp: a caption that names a field on screen names it for assistive tools too.
+#include "accessibility/caption.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
-namespace platform {
+namespace accessibility {
 
 namespace {
 
 // Kept on the widgets themselves, so that they go with them.
-constexpr char kCaption[] = "platformAccessibleCaption";
-constexpr char kCaptionFor[] = "platformAccessibleCaptionFor";
+constexpr char kCaption[] = "accessibilityCaption";
+constexpr char kCaptionFor[] = "accessibilityCaptionFor";
 
 QWidget* linked(const QWidget& widget, const char* property)
 {
@@ -36,4 +36,4 @@ QWidget* accessibleFieldOf(const QWidget& caption)
     return linked(caption, kCaptionFor);
 }
 
-}  // namespace platform
+}  // namespace accessibility

@@ -1,4 +1,4 @@
-// platform/accessible_controls.h: what assistive tools are told about the game's own controls and windows.
+// accessibility/controls.h: what assistive tools are told about the game's own controls and windows.
 #pragma once
 
 #include <QObject>
@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace accessibility {
 
 // Gives screen readers and other assistive tools (through AT-SPI on Linux, UI
 // Automation on Windows) an account of the game's painted labels, images and
@@ -52,4 +52,4 @@ public:
 void accessibleDescriptionChanged(QWidget& control);
 void accessiblePressableChanged(QWidget& control);
 
-}  // namespace platform
+}  // namespace accessibility

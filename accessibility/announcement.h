@@ -1,4 +1,4 @@
-// platform/announcement.h: short messages read out by assistive tools, with nothing drawn and no focus moved.
+// accessibility/announcement.h: short messages read out by assistive tools, with nothing drawn and no focus moved.
 #pragma once
 
 #include <QObject>
@@ -7,7 +7,7 @@
 class QAccessibleInterface;
 class QWidget;
 
-namespace platform {
+namespace accessibility {
 
 // Has a screen reader say `text` now, whatever the player is reading. From Qt
 // 6.8 on this is Qt's own announcement, of the window. Qt gives none before
@@ -33,4 +33,4 @@ private:
 
 [[nodiscard]] QAccessibleInterface* accessibleAnnouncement(Announcement& announcement);
 
-}  // namespace platform
+}  // namespace accessibility

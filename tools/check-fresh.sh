@@ -54,11 +54,23 @@ processes_in_root() {
   return 0
 }
 
+# Ends every process that runs inside the system: asked first, then killed.
+end_processes_in_root() {
+  local signal left
+  for signal in TERM KILL; do
+    left=$(processes_in_root)
+    [[ -n $left ]] || return 0
+    # shellcheck disable=SC2086 # one id a word
+    kill "-$signal" $left 2>/dev/null
+    sleep 2
+  done
+}
+
 # Ends what the check started: its own sessions by their ids, then every process left running
 # inside the system (daemons that packages start, a game that outlived its command), unmounts
 # what it mounted, and removes the system only when nothing is mounted under it any more.
 cleanup() {
-  local status=$? pid signal point pass left tries
+  local status=$? pid point pass left tries
   set +e
   trap - EXIT INT TERM HUP
   [[ -n ${work:-} ]] || exit "$status"
@@ -74,13 +86,7 @@ cleanup() {
     [[ -n $left ]] || break
     sleep 0.1
   done
-  for signal in TERM KILL; do
-    left=$(processes_in_root)
-    [[ -n $left ]] || break
-    # shellcheck disable=SC2086 # one id a word
-    kill "-$signal" $left 2>/dev/null
-    sleep 2
-  done
+  end_processes_in_root
   for pid in "${running[@]}"; do
     kill -KILL -- "-$pid" 2>/dev/null
   done
@@ -104,17 +110,11 @@ cleanup() {
 # what still runs in them first, and only what nothing is mounted on. The lock says that no
 # check of the release runs now.
 remove_stale_systems() {
-  local stale left signal
+  local stale
   for stale in /var/tmp/tesselka-check-fresh-"$release".*; do
     [[ -d $stale ]] || continue
     root=$stale/root
-    for signal in TERM KILL; do
-      left=$(processes_in_root)
-      [[ -n $left ]] || break
-      # shellcheck disable=SC2086 # one id a word
-      kill "-$signal" $left 2>/dev/null
-      sleep 2
-    done
+    end_processes_in_root
     if [[ -n $(processes_in_root) || -n $(mounts_under_root) ]]; then
       say "an earlier check left $stale, which is still in use: remove it by hand"
     else

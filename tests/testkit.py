@@ -37,40 +37,51 @@ class DisplayError(Exception):
     """The X server could not be brought up."""
 
 
-def start_xvfb(screen=(1280, 1024), env=None, log=subprocess.DEVNULL, timeout=20, preexec_fn=None):
-    """Starts Xvfb on a display number of its own choosing (-displayfd, so that any number of
-    them run side by side). Returns (process, display name such as ":3")."""
-    read_end, write_end = os.pipe()
-    process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % tuple(screen),
-         "-nolisten", "tcp", "-noreset"],
-        env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
-        preexec_fn=preexec_fn)
-    os.close(write_end)
-    number = b""
+def _first_line(read_end, process, timeout):
+    """What `process` writes to the pipe `read_end` up to its first newline; less when it closes
+    the pipe, ends, or has not written the line within `timeout` seconds."""
+    line = b""
     deadline = time.monotonic() + timeout
+    while not line.endswith(b"\n") and process.poll() is None:
+        ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+        chunk = os.read(read_end, 256) if ready else b""
+        if not chunk:
+            break
+        line += chunk
+    return line.strip()
+
+
+def _started(command, what, env, log, preexec_fn, timeout):
+    """Starts `command`, which writes a line to the file descriptor its "{fd}" stands for once it
+    is ready. Returns (process, that line); a process that gives none is ended."""
+    read_end, write_end = os.pipe()
     try:
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or process.poll() is not None:
-                raise DisplayError("Xvfb did not start")
-            ready, _, _ = select.select([read_end], [], [], left)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break
-                number += chunk
+        process = subprocess.Popen([word.replace("{fd}", str(write_end)) for word in command], env=env,
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
+                                   preexec_fn=preexec_fn)
+    finally:
+        os.close(write_end)
+    try:
+        line = _first_line(read_end, process, timeout)
+        if not line:
+            raise DisplayError("%s did not start" % what)
     except BaseException:
-        process.kill()
-        process.wait()
+        stop(process)
         raise
     finally:
         os.close(read_end)
-    if not number.strip().isdigit():
-        process.kill()
-        process.wait()
-        raise DisplayError("Xvfb gave no display number")
-    return process, ":" + number.strip().decode()
+    return process, line.decode()
+
+
+def start_xvfb(screen=(1280, 1024), env=None, log=subprocess.DEVNULL, timeout=20, preexec_fn=None):
+    """Starts Xvfb on a display number of its own choosing (-displayfd, so that any number of
+    them run side by side). Returns (process, display name such as ":3")."""
+    process, number = _started(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "%dx%dx24" % tuple(screen),
+                                "-nolisten", "tcp", "-noreset"], "Xvfb", env, log, preexec_fn, timeout)
+    if not number.isdigit():
+        stop(process)
+        raise DisplayError("Xvfb gave no display number (%r)" % number)
+    return process, ":" + number
 
 
 def stop(process, grace=5):
@@ -87,31 +98,8 @@ def stop(process, grace=5):
 
 def start_bus(env, log=subprocess.DEVNULL, preexec_fn=None, timeout=20):
     """Starts a session message bus of its own (dbus-daemon). Returns (process, its address)."""
-    read_end, write_end = os.pipe()
-    try:
-        process = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end], env=env,
-            stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,), preexec_fn=preexec_fn)
-    finally:
-        os.close(write_end)
-    address = b""
-    deadline = time.monotonic() + timeout
-    try:
-        while not address.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([read_end], [], [], max(left, 0))
-            if not ready:
-                break
-            chunk = os.read(read_end, 256)
-            if not chunk:
-                break
-            address += chunk
-    finally:
-        os.close(read_end)
-    if not address.strip():
-        stop(process)
-        raise DisplayError("dbus-daemon gave no address")
-    return process, address.strip().decode()
+    return _started(["dbus-daemon", "--session", "--nofork", "--print-address={fd}"], "dbus-daemon", env, log,
+                    preexec_fn, timeout)
 
 
 def window_manager_ready(env):

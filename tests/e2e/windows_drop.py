@@ -2,9 +2,9 @@
 """tests/e2e/windows_drop.py: the Windows build under Wine takes a picture file dropped on its
 window (Wine hands an XDND drop to the program as Windows' own drop, its path on drive Z:): the
 picture's game starts; a text file under a picture's name is answered with a box and changes
-nothing; a drawing is refused while dragged; a picture whose path is longer than 260 characters
-plays (Wine itself holds no file call to that old limit, so this shows the long name come through
-whole, not the prefix that lifts the limit on Windows)."""
+nothing; a picture whose path is longer than 260 characters plays (Wine itself holds no file call
+to that old limit, so this shows the long name come through whole, not the prefix that lifts the
+limit on Windows); a drawing is refused while dragged."""
 
 import os
 
@@ -32,8 +32,6 @@ def scenario(s):
     s.check(played.region(h.BOARD) != first.region(h.BOARD), "the board changed")
     s.kept.append(played)
 
-    s.check(not dp.drop(s, [xdnd.file_uri(drawing)]).accepted, "a drawing is refused while dragged")
-
     result = dp.drop(s, [xdnd.file_uri(letter)])
     s.check(result.accepted and result.performed, "the letter under a picture's name is taken (%r)" % result)
     s.wait_until(lambda: len(dp.other_windows(s)) == 1, 20, "a box for the letter")
@@ -55,6 +53,11 @@ def scenario(s):
     s.wait_shot(lambda sh: dp.shows_dropped_game(sh) and sh.region(h.BOARD) != after.region(h.BOARD), 20,
                 "a new game of the picture far down", label="played-far")
     s.check(not dp.other_windows(s), "no box for the picture far down")
+
+    # The refusal comes last: Wine 10 tells the program of no leave after a drag it refused, so
+    # Qt takes the drags that follow for the refused one still going on, and refuses them too.
+    # Windows itself tells of the leave, and the Linux drop tests refuse between takes.
+    s.check(not dp.drop(s, [xdnd.file_uri(drawing)]).accepted, "a drawing is refused while dragged")
 
     h.ask_to_close(s)
     s.key("y")

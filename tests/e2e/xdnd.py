@@ -30,6 +30,7 @@ except ImportError as missing:  # pragma: no cover - depends on the machine
 
 URI_LIST = "text/uri-list"
 VERSION = 5
+POSITIONS = 5  # at most, until the window's answer stands
 INCR_CHUNK = 60000  # bytes of a list handed over in one request; a longer one goes in parts
 
 
@@ -109,9 +110,7 @@ class _Drag:
 
         at = self.root.translate_coords(self.target, point[0], point[1])
         self._send("XdndEnter", [self.source.id, self.version << 24, uri_list, 0, 0])
-        self._send("XdndPosition", [self.source.id, 0, (at.x << 16) | (at.y & 0xFFFF), now,
-                                    self.atom("XdndActionCopy")])
-        status = self._wait_for("XdndStatus")
+        status = self._settled_status(at, now)
         self.result.accepted = bool(status.data[1][1] & 1)
         action = status.data[1][4]
         self.result.action = self.d.get_atom_name(action) if action else None
@@ -125,6 +124,23 @@ class _Drag:
         self.result.finished = True
         self.result.performed = bool(finished.data[1][1] & 1) if self.version >= 5 else True
         return self.result
+
+    def _settled_status(self, at, now):
+        """The window's answer once it stands. As a pointer does while it rests on the window,
+        the position is told again until two answers in a row agree: Wine 10 answers each
+        position with what its program said to the one before (so its first answer to a drag is
+        a refusal), where Qt and Wine 8 answer each at once."""
+        previous = None
+        for _ in range(POSITIONS):
+            self._send("XdndPosition", [self.source.id, 0, (at.x << 16) | (at.y & 0xFFFF), now,
+                                        self.atom("XdndActionCopy")])
+            status = self._wait_for("XdndStatus")
+            accepted = bool(status.data[1][1] & 1)
+            if accepted == previous:
+                break
+            previous = accepted
+            time.sleep(0.05)
+        return status
 
     def _aware_version(self):
         """The XDND version the target speaks (at most ours), following an XdndProxy."""

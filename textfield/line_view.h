@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 namespace textfield {
 
@@ -81,8 +82,9 @@ private:
     void keepScroll(const LineWindow& window, const Line& line, int scroll);
 
     std::unique_ptr<LineWindow> window_;
-    int scrollAnchor_ = 0;  // the text's x at the left edge is that of this position
-    int scrollOffset_ = 0;  // plus this many pixels
+    int scrollAnchor_ = 0;            // the text's x at the left edge is that of this position
+    int scrollOffset_ = 0;            // plus this many pixels
+    std::optional<int> fromLeftEnd_;  // the scroll, when the stretch painted last began at the text's left end
 };
 
 }  // namespace textfield

@@ -85,6 +85,7 @@ private:
     int anchorPosition() const;
     void setCursorAndAnchor(int cursor, int anchor);
     void moveCursorTo(int position, bool mark);
+    void tellSelectionMarked(Selection before, bool marked);
     int nextPosition(int position, QTextLayout::CursorMode mode) const;
     int previousPosition(int position, QTextLayout::CursorMode mode) const;
     void cursorForward(bool mark, int steps);
@@ -93,6 +94,7 @@ private:
     Qt::LayoutDirection textDirection() const;
 
     // Changes to the text, each one through the undo history.
+    UndoHistory& history();
     void edit(int from, int count, QStringView with, Kind kind, int cursor);
     void insertText(QStringView text, Kind kind);
     void removeSelection(Kind kind);
@@ -145,6 +147,7 @@ private:
     bool blinking_ = false;  // focused: the caret blinks while it is shown
     bool caretShown_ = false;
     bool caretOn_ = true;
+    bool caretKept_ = false;  // a selection changes, but the caret stays as shown
     QBasicTimer tripleClick_;
     QPoint tripleClickAt_;
     QPoint pressAt_;

@@ -77,22 +77,37 @@ public:
     {
         const QStringList words = step.split(u' ');
         const auto x = [&](int i) { return QPoint(words.value(i).toInt(), field()->height() / 2); };
+        // A player's keys and clicks come apart: each is handled, and the
+        // field painted, before the next (processEvents() between them).
         if (step == QLatin1String("Menu") || step.startsWith(QLatin1String("Menu "))) {
             pick(step.mid(5));
         } else if (step.startsWith(u'\'')) {
-            QTest::keyClicks(combo_, step.mid(1, step.size() - 2));
+            // Each character as its key; QTest knows the keys of ASCII alone.
+            for (const char32_t c : step.mid(1, step.size() - 2).toUcs4()) {
+                const QString text = QString::fromUcs4(&c, 1);
+                if (c < 0x80)
+                    QTest::keyClick(combo_, char(c));
+                else
+                    QTest::sendKeyEvent(QTest::Click, combo_, Qt::Key(QChar::toUpper(c)), text, Qt::NoModifier);
+                QCoreApplication::processEvents();
+            }
         } else if (words[0] == QLatin1String("Click") || words[0] == QLatin1String("Shift+Click")) {
             QTest::mouseClick(field(), Qt::LeftButton,
                               words[0] == QLatin1String("Click") ? Qt::NoModifier : Qt::ShiftModifier, x(1));
         } else if (words[0] == QLatin1String("DoubleClick") || words[0] == QLatin1String("TripleClick")) {
             QTest::mouseClick(field(), Qt::LeftButton, {}, x(1));
+            QCoreApplication::processEvents();
             QTest::mouseDClick(field(), Qt::LeftButton, {}, x(1));
+            QCoreApplication::processEvents();
             if (words[0] == QLatin1String("TripleClick"))
                 QTest::mouseClick(field(), Qt::LeftButton, {}, x(1));
         } else if (words[0] == QLatin1String("Drag")) {
             QTest::mousePress(field(), Qt::LeftButton, {}, x(1));
+            QCoreApplication::processEvents();
             QTest::mouseMove(field(), (x(1) + x(2)) / 2);
+            QCoreApplication::processEvents();
             QTest::mouseMove(field(), x(2));
+            QCoreApplication::processEvents();
             QTest::mouseRelease(field(), Qt::LeftButton, {}, x(2));
         } else if (words[0] == QLatin1String("Clipboard")) {
             const QString text = step.section(u'\'', 1, 1);

@@ -137,9 +137,9 @@ const Row kRows[] = {
      typed(10, "ab") + std::vector{removed(11, 1, Kind::Backspace), kUndo} + typed(12, "c") + std::vector{kUndo},
      [](const QString& s) { return s; }, 10, false, true},
     {"but not where a move stood", 10,
-     typed(10, "ab") + std::vector{moved(11), removed(11, 1, Kind::Delete), kUndo} + typed(11, "c")
+     typed(10, "ab") + std::vector{moved(12), removed(11, 1, Kind::Backspace), kUndo} + typed(12, "c")
          + std::vector{kUndo},
-     [](const QString& s) { return s + "ab"; }, 11, true, true},
+     [](const QString& s) { return s + "ab"; }, 12, true, true},
     {"a change after an undo leaves nothing to redo", 10, typed(10, "ab") + std::vector{kUndo} + typed(10, "c"),
      [](const QString& s) { return s + "c"; }, 11, true, false},
     // QLineEdit's redo goes on to the mark set when the next step began: after its first character.

@@ -72,7 +72,8 @@ public:
     // its entries picked); a left click at x, in the field, "Click 40",
     // with Shift "Shift+Click 40", twice or three times "DoubleClick 40",
     // "TripleClick 40", or a drag "Drag 10 60"; "Clipboard 'text'" (another
-    // program's copy); or a key sequence such as "Ctrl+Shift+Left".
+    // program's copy); "Dropped 'name'" (the chooser's text set as for a
+    // dropped picture); or a key sequence such as "Ctrl+Shift+Left".
     void play(const QString& step)
     {
         const QStringList words = step.split(u' ');
@@ -110,8 +111,9 @@ public:
             QCoreApplication::processEvents();
             QTest::mouseRelease(field(), Qt::LeftButton, {}, x(2));
         } else if (words[0] == QLatin1String("Clipboard")) {
-            const QString text = step.section(u'\'', 1, 1);
-            QGuiApplication::clipboard()->setText(text);
+            QGuiApplication::clipboard()->setText(step.section(u'\'', 1, 1));
+        } else if (words[0] == QLatin1String("Dropped")) {
+            combo_->setEditText(step.section(u'\'', 1, 1));  // as the window names a dropped picture
         } else {
             const QKeyCombination key = QKeySequence::fromString(step)[0];
             QTest::keyClick(combo_, key.key(), key.keyboardModifiers());

@@ -92,7 +92,7 @@ const QStringList kSteps = {
     "Shift+Ins", "Ctrl+Ins", "Shift+Del", "Down", "Up", "Menu", "Menu Undo", "Menu Undo", "Menu Redo", "Menu Redo",
     "Menu Cut", "Menu Copy", "Menu Paste", "Menu Delete", "Menu Select All", "Click 4", "Click 30", "Click 75",
     "Shift+Click 50", "DoubleClick 20", "TripleClick 40", "Drag 10 60", "Drag 80 15", "Drag 30 30",
-    "Clipboard 'Zor'", "Clipboard ''",
+    "Clipboard 'Zor'", "Clipboard ''", "Dropped 'Brojevi'", "Dropped 'Zorvela Nerimo'",
 };
 // clang-format on
 
@@ -142,17 +142,25 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
     QTest::newRow("typing after an undo joins the run before it") << "Brojevi"
         << QStringList{"'ab'", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
     QTest::newRow("but not across a move") << "Brojevi"
-        << QStringList{"'ab'", "Left", "Delete", "Ctrl+Z", "'c'", "Ctrl+Z"};
+        << QStringList{"'ab'", "Home", "End", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
     QTest::newRow("select all in nothing leaves the run whole") << "Brojevi"
         << QStringList{"Menu Select All", "Shift+Del", "Ctrl+A", "'a'", "Ctrl+Z"};
-    QTest::newRow("an item picked that the text already names ends the history") << "Brojevi"
-        << QStringList{"Ctrl+A", "'Zorvela'", "Down", "Ctrl+Z"};
+    QTest::newRow("a dropped picture's name that the text already holds ends the history") << "Brojevi"
+        << QStringList{"'x'", "Backspace", "Dropped 'Brojevi'", "Ctrl+Z"};
     QTest::newRow("a selection put back by an undo leaves the caret as it was") << "Zorvela Nerimo"
         << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo"};
     QTest::newRow("a selection marked again as it stood shows the caret") << "Zorvela Nerimo"
         << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left"};
     QTest::newRow("a selection removed by a key hides the caret") << "Zorvela Nerimo, Brojevi"
         << QStringList{"Menu", "Ctrl+Left", "Ctrl+Delete"};
+    QTest::newRow("without the focus a selection shows the caret") << "Zorvela Nerimo"
+        << QStringList{"Menu Paste", "Ctrl+A"};
+    QTest::newRow("Left over a selection, by the platform's rules") << "Zorvela Nerimo"
+        << QStringList{"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"};
+    QTest::newRow("the field takes the text's direction after a key") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
+        << QStringList{"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"};
+    QTest::newRow("the scroll in pixels, across a change of direction") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
+        << QStringList{"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"};
 }
 // clang-format on
 

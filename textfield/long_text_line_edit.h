@@ -118,6 +118,7 @@ private:
     // Keys and input methods.
     bool processKey(QKeyEvent* event);
     void commitPreedit();
+    void tellInputMethod();
     bool mouseToInputMethod(QMouseEvent* event);
 
     // What the field shows.

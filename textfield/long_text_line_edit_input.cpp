@@ -282,8 +282,19 @@ void LongTextLineEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     lineView_.invalidate();
     update();
-    if (preedit_.cursor != oldPreeditCursor)
-        updateMicroFocus();
+    if (gettingInput || preedit_.cursor != oldPreeditCursor)
+        tellInputMethod();
+}
+
+void LongTextLineEdit::tellInputMethod()
+{
+    // Input methods hear of a change from the focus object: inside a chooser,
+    // the chooser, which hears of one only from QLineEdit's own workings, and
+    // they know nothing of the text being composed here. So the input method
+    // is told by the field itself, as QLineEdit tells it, and its candidate
+    // window follows the composition.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
 
 void LongTextLineEdit::commitPreedit()

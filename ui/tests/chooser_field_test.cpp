@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -64,6 +65,7 @@ private slots:
     void mouseSelectsAsQLineEditDoes();
     void inputMethodsComposeAsInQLineEdit_data();
     void inputMethodsComposeAsInQLineEdit();
+    void inputMethodsHearOfEachChangeInTheComposition();
 
     void undoHoldsNoLongTexts_data();
     void undoHoldsNoLongTexts();
@@ -253,6 +255,63 @@ void LongTextLineEditTest::inputMethodsComposeAsInQLineEdit()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!plainCaret.isNull());
     QCOMPARE(ourCaret, plainCaret);
+}
+
+void LongTextLineEditTest::inputMethodsHearOfEachChangeInTheComposition()
+{
+    // An input method (ibus, fcitx) places its candidate window where it is
+    // told the cursor is. Inside the chooser, at each change of the text being
+    // composed, the platform's input context is told of it as with QLineEdit:
+    // QInputMethod::update(), which tells the context, then also tells its
+    // own listeners that the cursor rectangle may have moved. What each event
+    // left: whether it was told, and the rectangle it was told last.
+    auto told = [](QLineEdit* field) {
+        Chooser chooser(field, QFont::PreferDefaultHinting);
+        if (!chooser.start(QStringLiteral("Brojevi "), 8))
+            return QStringList{QStringLiteral("no focus")};
+        int updates = 0;
+        QRect rectangle;
+        QInputMethod* inputMethod = QGuiApplication::inputMethod();
+        const QMetaObject::Connection listening =
+            QObject::connect(inputMethod, &QInputMethod::cursorRectangleChanged, [&] {
+                ++updates;
+                rectangle = inputMethod->cursorRectangle().toRect();
+            });
+        using Attribute = QInputMethodEvent::Attribute;
+        auto cursorAt = [](int at) { return Attribute(QInputMethodEvent::Cursor, at, 1, QVariant()); };
+        struct Step {
+            const char* name;
+            QString preedit;
+            QList<Attribute> attributes;
+            QString commit;
+        };
+        const Step steps[] = {
+            {"z", QStringLiteral("z"), {cursorAt(1)}, {}},
+            {"zo", QStringLiteral("zo"), {cursorAt(2)}, {}},
+            {"the composing cursor moved back", QStringLiteral("zo"), {cursorAt(1)}, {}},
+            {"another text, the cursor where it was", QStringLiteral("zr"), {cursorAt(1)}, {}},
+            {"committed", QString(), {}, QStringLiteral("Zor")},
+        };
+        QStringList seen;
+        for (const Step& step : steps) {
+            QInputMethodEvent event(step.preedit, step.attributes);
+            if (!step.commit.isEmpty())
+                event.setCommitString(step.commit);
+            updates = 0;
+            QCoreApplication::sendEvent(chooser.combo(), &event);
+            QCoreApplication::processEvents();
+            seen << QStringLiteral("%1: told %2, the cursor at %3,%4")
+                        .arg(QLatin1String(step.name))
+                        .arg(updates > 0)
+                        .arg(rectangle.x())
+                        .arg(rectangle.y());
+        }
+        QObject::disconnect(listening);
+        return seen;
+    };
+    const QStringList want = told(new QLineEdit);
+    QVERIFY(want.first().contains(QLatin1String("told 1")));
+    QCOMPARE(told(new textfield::LongTextLineEdit), want);
 }
 
 // clang-format off

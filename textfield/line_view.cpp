@@ -166,12 +166,12 @@ int LineView::farSide(const LineWindow& window, const Line& line) const
 
 int LineView::scroll(const LineWindow& window, const Line& line) const
 {
-    // A view far from the stretch as QLineEdit's next paint would scroll it:
-    // the cursor to the edge it lies beyond.
     // A stretch from the text's left end scrolls as QLineEdit's whole text
     // does, by the pixels it was scrolled last, whatever came in or went.
     if (window.reachesLeftEnd && fromLeftEnd_)
         return *fromLeftEnd_;
+    // A view far from the stretch as QLineEdit's next paint would scroll it:
+    // the cursor to the edge it lies beyond.
     switch (farSide(window, line)) {
     case -1: return window.cix - textWidth(window.contents) + 1;
     case 1: return window.cix;

@@ -48,7 +48,9 @@ struct LineWindow {
 // A text of any length is shown by laying out only the stretch that can
 // show around the cursor, and scrolled by QLineEdit's rules; the scroll is
 // kept between paints as the character at the left edge and how far it is
-// cut there, so that the text stays put while it is edited beside the view.
+// cut there, so that the text stays put while it is edited beside the view,
+// and, while the stretch holds the text's left end, in pixels as QLineEdit
+// keeps it.
 class LineView {
 public:
     // QLineEdit's margins between its contents and the text.

@@ -28,7 +28,10 @@ namespace textfield {
 // history (UndoHistory).
 //
 // QLineEdit's own slots that change the text or the cursor directly (setText,
-// clear, selectAll, setSelection, setCursorPosition, home, end) work as ever;
+// clear, selectAll, setSelection, setCursorPosition, home, end) work as ever
+// (setText ends the undo history, even with the text the field holds: it
+// clears the modified flag that each change here sets, as setModified(false)
+// does);
 // the keys, the mouse, the context menu and the input methods go through this
 // field. What the chooser never uses is left out: the field is always
 // editable, its length is never limited (maxLength stays at its largest,

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import atspi_field  # noqa: E402
 import harness as h  # noqa: E402
 from chooser_long_text import paste_text  # noqa: E402
-from testkit import cpu_seconds, median  # noqa: E402
+from testkit import median  # noqa: E402
 
 KEYS = 100
 
@@ -51,11 +51,7 @@ def one_round(exe, listening):
         paste_text(s, timeout=60)
         time.sleep(1)
         mark = listener.mark() if listener else 0
-        cpu = cpu_seconds(s.app.pid)
-        s.type_text("x" * (KEYS // 2))
-        s.key(*["BackSpace"] * (KEYS // 2))
-        time.sleep(1)
-        per_key = (cpu_seconds(s.app.pid) - cpu) / KEYS * 1000
+        per_key = s.cpu_per_key("x" * (KEYS // 2), ["BackSpace"] * (KEYS // 2), settle=1) * 1000
         told = None
         if listener:
             events = listener.wait_events(mark, lambda e: len([x for x in e if "text-changed" in x["event"]]) >= KEYS)

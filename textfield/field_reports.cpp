@@ -4,14 +4,15 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include "textfield/long_text_line_edit.h"
+
 namespace textfield {
 
 namespace {
 
-// Found by its class's name, as this unit serves the field and knows nothing else of it.
 bool isField(const QObject* object)
 {
-    return object && object->inherits("textfield::LongTextLineEdit");
+    return qobject_cast<const LongTextLineEdit*>(object) != nullptr;
 }
 
 // The report being told by a field itself; every other report of a text change in a field is QLineEdit's.

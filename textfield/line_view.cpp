@@ -166,6 +166,10 @@ int LineView::farSide(const LineWindow& window, const Line& line) const
 
 int LineView::scroll(const LineWindow& window, const Line& line) const
 {
+    // A stretch from the text's left end scrolls as QLineEdit's whole text
+    // does, by the pixels it was scrolled last, whatever came in or went.
+    if (window.reachesLeftEnd && fromLeftEnd_)
+        return *fromLeftEnd_;
     // A view far from the stretch as QLineEdit's next paint would scroll it:
     // the cursor to the edge it lies beyond.
     switch (farSide(window, line)) {
@@ -178,6 +182,7 @@ int LineView::scroll(const LineWindow& window, const Line& line) const
 
 void LineView::keepScroll(const LineWindow& window, const Line& line, int scroll)
 {
+    fromLeftEnd_ = window.reachesLeftEnd ? std::optional<int>(scroll) : std::nullopt;
     const QTextLine textLine = window.layout->lineAt(0);
     const int at = textLine.xToCursor(scroll, QTextLine::CursorOnCharacter);
     scrollAnchor_ = textPosition(line, window.first + at);

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 namespace textfield {
 
@@ -47,7 +48,9 @@ struct LineWindow {
 // A text of any length is shown by laying out only the stretch that can
 // show around the cursor, and scrolled by QLineEdit's rules; the scroll is
 // kept between paints as the character at the left edge and how far it is
-// cut there, so that the text stays put while it is edited beside the view.
+// cut there, so that the text stays put while it is edited beside the view,
+// and, while the stretch holds the text's left end, in pixels as QLineEdit
+// keeps it.
 class LineView {
 public:
     // QLineEdit's margins between its contents and the text.
@@ -81,8 +84,9 @@ private:
     void keepScroll(const LineWindow& window, const Line& line, int scroll);
 
     std::unique_ptr<LineWindow> window_;
-    int scrollAnchor_ = 0;  // the text's x at the left edge is that of this position
-    int scrollOffset_ = 0;  // plus this many pixels
+    int scrollAnchor_ = 0;            // the text's x at the left edge is that of this position
+    int scrollOffset_ = 0;            // plus this many pixels
+    std::optional<int> fromLeftEnd_;  // the scroll, when the stretch painted last began at the text's left end
 };
 
 }  // namespace textfield

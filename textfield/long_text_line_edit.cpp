@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleHints>
@@ -81,8 +82,18 @@ void LongTextLineEdit::moveCursorTo(int position, bool mark)
     commitPreedit();
     position = std::clamp(position, 0, int(text().size()));
     if (position != cursorPosition())
-        history_.separate();
+        history().separate();
+    const Selection before = selection();
     setCursorAndAnchor(position, mark ? anchorPosition() : position);
+    tellSelectionMarked(before, mark);
+}
+
+void LongTextLineEdit::tellSelectionMarked(Selection before, bool marked)
+{
+    // QLineEdit tells of a selection a key or the mouse has marked even where
+    // it stands as it stood (and shows or hides the caret again for it).
+    if (marked && selection() == before)
+        emit selectionChanged();
 }
 
 int LongTextLineEdit::nextPosition(int position, QTextLayout::CursorMode mode) const
@@ -120,8 +131,12 @@ void LongTextLineEdit::cursorForward(bool mark, int steps)
 void LongTextLineEdit::selectAllText()
 {
     commitPreedit();
-    history_.separate();
+    // As QLineEdit, which moves the cursor from the start to the end.
+    if (!text().isEmpty())
+        history().separate();
+    const Selection before = selection();
     setSelection(0, int(text().size()));
+    tellSelectionMarked(before, true);
 }
 
 void LongTextLineEdit::selectWordAt(int position)
@@ -157,6 +172,7 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
         all = QString();  // all of it goes, and its memory with it
         QLineEdit::setText(all);
     } else {
+        const bool selected = hasSelectedText();
         {
             // QLineEdit lets go of the text, so that the change below is made in place.
             const QSignalBlocker quiet(this);
@@ -166,6 +182,8 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
         all.remove(from, count);
         all.insert(from, with);
         QLineEdit::setText(all);
+        if (selected)
+            emit selectionChanged();  // the selection went, quietly, with the text
     }
     editing_ = false;
     lineView_.textReplaced(from, count, int(with.size()));
@@ -221,14 +239,14 @@ void LongTextLineEdit::changed()
 
 void LongTextLineEdit::replaceUndoably(int from, int count, QStringView with)
 {
-    history_.separate();
+    history().separate();
     edit(from, count, with, Kind::Other, from + int(with.size()));
-    history_.separate();
+    history().separate();
 }
 
 void LongTextLineEdit::edit(int from, int count, QStringView with, Kind kind, int cursor)
 {
-    history_.change(*this, from, count, with, kind, {cursor, cursor});
+    history().change(*this, from, count, with, kind, {cursor, cursor});
     changed();
 }
 
@@ -239,7 +257,7 @@ void LongTextLineEdit::insertText(QStringView inserted, Kind kind)
     if (selected == 0 && inserted.isEmpty())
         return;
     if (selected > 0)
-        history_.separate();
+        history().separate();
     edit(start, selected, inserted, kind, start + int(inserted.size()));
 }
 
@@ -249,7 +267,7 @@ void LongTextLineEdit::removeSelection(Kind kind)
     if (!hasSelectedText())
         return;
     const int start = selectionStart();
-    history_.separate();
+    history().separate();
     edit(start, selectionLength(), {}, kind, start);
 }
 
@@ -292,15 +310,28 @@ void LongTextLineEdit::cut()
     }
 }
 
+UndoHistory& LongTextLineEdit::history()
+{
+    // QLineEdit's setText() clears the modified flag that each change here
+    // sets: a text set so, even the one the field held, ends the history.
+    if (!isModified())
+        history_.clear();
+    return history_;
+}
+
+// QLineEdit's undo and redo put a selection back without telling of it: the
+// caret is shown or hidden again only where a selection stood before.
 void LongTextLineEdit::undoStep()
 {
-    if (history_.undo(*this))
+    const QScopedValueRollback keep(caretKept_, !hasSelectedText());
+    if (history().undo(*this))
         changed();
 }
 
 void LongTextLineEdit::redoStep()
 {
-    if (history_.redo(*this))
+    const QScopedValueRollback keep(caretKept_, !hasSelectedText());
+    if (history().redo(*this))
         changed();
 }
 
@@ -378,10 +409,10 @@ void LongTextLineEdit::showCaret(bool shown)
 void LongTextLineEdit::restartBlink()
 {
     // The caret shows at once, and blinks only while it can be seen: a hidden
-    // caret wakes nobody. Without the focus it is not drawn, though a
-    // selection made then would show it.
+    // caret wakes nobody. Without the focus it is hidden, but a selection
+    // made then shows it, still, as in QLineEdit.
     blink_.stop();
-    caretOn_ = blinking_;
+    caretOn_ = true;
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
     if (blinking_ && caretShown_ && flashTime >= 2)
         blink_.start(flashTime / 2, this);
@@ -390,7 +421,7 @@ void LongTextLineEdit::restartBlink()
 
 void LongTextLineEdit::selectionWasChanged()
 {
-    if (!preedit_.text.isEmpty())
+    if (!preedit_.text.isEmpty() || caretKept_)
         return;
     QStyleOptionFrame option;
     initStyleOption(&option);

@@ -28,7 +28,10 @@ namespace textfield {
 // history (UndoHistory).
 //
 // QLineEdit's own slots that change the text or the cursor directly (setText,
-// clear, selectAll, setSelection, setCursorPosition, home, end) work as ever;
+// clear, selectAll, setSelection, setCursorPosition, home, end) work as ever
+// (setText ends the undo history, even with the text the field holds: it
+// clears the modified flag that each change here sets, as setModified(false)
+// does);
 // the keys, the mouse, the context menu and the input methods go through this
 // field. What the chooser never uses is left out: the field is always
 // editable, its length is never limited (maxLength stays at its largest,
@@ -85,6 +88,7 @@ private:
     int anchorPosition() const;
     void setCursorAndAnchor(int cursor, int anchor);
     void moveCursorTo(int position, bool mark);
+    void tellSelectionMarked(Selection before, bool marked);
     int nextPosition(int position, QTextLayout::CursorMode mode) const;
     int previousPosition(int position, QTextLayout::CursorMode mode) const;
     void cursorForward(bool mark, int steps);
@@ -93,6 +97,7 @@ private:
     Qt::LayoutDirection textDirection() const;
 
     // Changes to the text, each one through the undo history.
+    UndoHistory& history();
     void edit(int from, int count, QStringView with, Kind kind, int cursor);
     void insertText(QStringView text, Kind kind);
     void removeSelection(Kind kind);
@@ -116,6 +121,7 @@ private:
     // Keys and input methods.
     bool processKey(QKeyEvent* event);
     void commitPreedit();
+    void tellInputMethod();
     bool mouseToInputMethod(QMouseEvent* event);
 
     // What the field shows.
@@ -145,6 +151,7 @@ private:
     bool blinking_ = false;  // focused: the caret blinks while it is shown
     bool caretShown_ = false;
     bool caretOn_ = true;
+    bool caretKept_ = false;  // a selection changes, but the caret stays as shown
     QBasicTimer tripleClick_;
     QPoint tripleClickAt_;
     QPoint pressAt_;

@@ -9,6 +9,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -30,16 +31,18 @@ namespace {
 // a longer one around the cursor.
 constexpr int kSurroundingText = 4096;
 
-#if defined(Q_OS_WIN)
-constexpr bool kWindowsKeys = true;
-constexpr bool kX11Keys = false;
-#elif defined(Q_OS_MACOS)
-constexpr bool kWindowsKeys = false;
-constexpr bool kX11Keys = false;
-#else
-constexpr bool kWindowsKeys = false;
-constexpr bool kX11Keys = true;
-#endif
+// The platform's keyboard rules, as QLineEdit follows them: Windows' alone
+// undo with Alt+Backspace, and X11's alone (KDE's and GNOME's are X11's)
+// delete the whole line with Ctrl+U.
+bool windowsKeys()
+{
+    return QKeySequence::keyBindings(QKeySequence::Undo).contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace));
+}
+
+bool x11Keys()
+{
+    return !QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty();
+}
 
 // What QLineEdit takes as typed text from a key (QInputControl's rule for a line edit).
 bool isAcceptableInput(const QKeyEvent& event)
@@ -104,8 +107,12 @@ void LongTextLineEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (processKey(event))
+    if (processKey(event)) {
+        // As QLineEdit, which takes its text's direction for its own after each key.
+        if (layoutDirection() != textDirection())
+            setLayoutDirection(textDirection());
         restartBlink();
+    }
 }
 
 bool LongTextLineEdit::processKey(QKeyEvent* event)
@@ -131,7 +138,7 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
     } else if (event == QKeySequence::Copy) {
         copySelection();
     } else if (event == QKeySequence::Paste) {
-        const bool fromSelection = kX11Keys && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+        const bool fromSelection = x11Keys() && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
                                    && event->key() == Qt::Key_Insert;
         pasteFrom(fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
     } else if (event == QKeySequence::Cut) {
@@ -149,14 +156,14 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
     } else if (event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock) {
         moveCursorTo(n, true);
     } else if (event == QKeySequence::MoveToNextChar) {
-        if (hasSelectedText() && !kWindowsKeys)
+        if (hasSelectedText() && !windowsKeys())
             moveCursorTo(selectionStart() + selectionLength(), false);
         else
             cursorForward(false, forward);
     } else if (event == QKeySequence::SelectNextChar) {
         cursorForward(true, forward);
     } else if (event == QKeySequence::MoveToPreviousChar) {
-        if (hasSelectedText() && !kWindowsKeys)
+        if (hasSelectedText() && !windowsKeys())
             moveCursorTo(selectionStart(), false);
         else
             cursorForward(false, -forward);
@@ -275,8 +282,19 @@ void LongTextLineEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     lineView_.invalidate();
     update();
-    if (preedit_.cursor != oldPreeditCursor)
-        updateMicroFocus();
+    if (gettingInput || preedit_.cursor != oldPreeditCursor)
+        tellInputMethod();
+}
+
+void LongTextLineEdit::tellInputMethod()
+{
+    // Input methods hear of a change from the focus object: inside a chooser,
+    // the chooser, which hears of one only from QLineEdit's own workings, and
+    // they know nothing of the text being composed here. So the input method
+    // is told by the field itself, as QLineEdit tells it, and its candidate
+    // window follows the composition.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
 
 void LongTextLineEdit::commitPreedit()
@@ -452,9 +470,9 @@ void LongTextLineEdit::pasteFrom(QClipboard::Mode mode)
     const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    history_.separate();
+    history().separate();
     insertText(pasted, Kind::Other);
-    history_.separate();
+    history().separate();
 }
 
 void LongTextLineEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -468,10 +486,10 @@ void LongTextLineEdit::contextMenuEvent(QContextMenuEvent* event)
     for (QAction* action : menu->actions()) {
         std::function<void()> act;
         if (isEntry(action, "&Undo")) {
-            action->setEnabled(history_.canUndo());
+            action->setEnabled(history().canUndo());
             act = [this] { undoStep(); };
         } else if (isEntry(action, "&Redo")) {
-            action->setEnabled(history_.canRedo());
+            action->setEnabled(history().canRedo());
             act = [this] { redoStep(); };
         } else if (isEntry(action, "Cu&t")) {
             action->setEnabled(hasSelectedText());
@@ -484,7 +502,7 @@ void LongTextLineEdit::contextMenuEvent(QContextMenuEvent* event)
         } else if (isEntry(action, "Delete")) {
             act = [this] {
                 removeSelection(Kind::Other);
-                history_.separate();
+                history().separate();
             };
         } else if (isEntry(action, "Select All")) {
             act = [this] { selectAllText(); };

@@ -26,12 +26,13 @@ void UndoHistory::dropUndone()
 void UndoHistory::record(Edit change, Kind kind, Selection before, Selection after)
 {
     dropUndone();
-    if (!steps_.empty())
-        steps_.back().redoesToNextStart = false;
+    // A move ends a run: one made since the last change, or one that stood
+    // after the step now last, which an undo or a redo has gone back to.
+    const bool afterMove = done_ > 0 && steps_[done_ - 1].redoesToNextStart;
 
     const qsizetype held = change.removed.size();
     bool merged = false;
-    if (!separated_ && done_ > 0 && kind != Kind::Other && kind != Kind::Selection) {
+    if (!separated_ && !afterMove && done_ > 0 && kind != Kind::Other && kind != Kind::Selection) {
         Step& last = steps_.back();
         if (last.kind == Kind::Selection) {
             // The first run after a removed selection joins it.
@@ -44,7 +45,8 @@ void UndoHistory::record(Edit change, Kind kind, Selection before, Selection aft
         }
     }
     if (!merged) {
-        if (separated_ && !steps_.empty()) {
+        // A move that stood there already keeps the selection it noted.
+        if (separated_ && !afterMove && done_ > 0) {
             // The selection as QLineEdit noted it when the new step's first
             // character went: a selection as it stood, else the cursor after
             // the first character typed, before the one Backspace takes, or
@@ -136,7 +138,6 @@ bool UndoHistory::undo(EditableText& text)
     } else {
         dropUndone();
     }
-    separated_ = true;
     return true;
 }
 
@@ -153,7 +154,6 @@ bool UndoHistory::redo(EditableText& text)
     }
     ++done_;
     text.select(step.redoesToNextStart ? step.nextStart : step.after);
-    separated_ = true;
     return true;
 }
 

@@ -27,11 +27,12 @@ public:
 // Every change to the text goes through change(), which makes it and keeps
 // what it takes to undo it. A run of typing, of Backspace or of Delete is
 // one step; a move of the cursor (separate()) or a change of another kind
-// ends the run. A selection removed by a key is undone together with the
-// run that follows it, as in QLineEdit. The history holds at most kLimit characters: the oldest
-// steps go first, and a change that removes more than that cannot be undone,
-// nor can anything before it, so that a removed megabyte takes its memory
-// with it.
+// ends the run, an undo or a redo does not: the next change joins the step
+// then last, unless a move stood after it. A selection removed by a key is
+// undone together with the run that follows it, as in QLineEdit. The history
+// holds at most kLimit characters: the oldest steps go first, and a change
+// that removes more than that cannot be undone, nor can anything before it,
+// so that a removed megabyte takes its memory with it.
 class UndoHistory {
 public:
     enum class Kind { Typing, Backspace, Delete, Selection, Other };

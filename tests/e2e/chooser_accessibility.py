@@ -12,7 +12,6 @@ import time
 import atspi_field
 import harness as h
 from chooser_long_text import TEXT, caret_column, paste_text
-from testkit import cpu_seconds
 
 CLIENT = (0, 0) + h.CLIENT_SIZE
 
@@ -42,7 +41,6 @@ def scenario(s):
 
     address = s.start_bus("session-bus")
     s.start_game(env=atspi_field.game_env(address))
-    pid = s.app.pid
     listener = atspi_field.Listener(dict(s.base_env(), DBUS_SESSION_BUS_ADDRESS=address),
                                     os.path.join(s.tmp, "listener.log"))
     try:
@@ -82,11 +80,7 @@ def scenario(s):
         # character and costs milliseconds.
         time.sleep(0.5)
         mark = listener.mark()
-        cpu = cpu_seconds(pid)
-        s.type_text("x" * 10)
-        s.key("BackSpace", "BackSpace", "Left", "Right")
-        time.sleep(0.5)
-        per_key = (cpu_seconds(pid) - cpu) / 14
+        per_key = s.cpu_per_key()
         events = listener.wait_events(mark, lambda e: len([x for x in e if "text-changed" in x["event"]]) >= 12)
         s.note("a key with the megabyte in the field and a listener: %.1f ms of CPU, %d characters told for 14 keys"
                % (per_key * 1000, carried(events)))

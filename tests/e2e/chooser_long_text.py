@@ -12,7 +12,7 @@ import time
 
 import harness as h
 import x11_clipboard
-from testkit import cpu_seconds, proc_status, wakeups_per_second
+from testkit import proc_status, wakeups_per_second
 
 TEXT = ("Zorvela Nerimo Brojevi " * 50000)[:1 << 20]
 CARET = (255, 191, 127)   # the caret inverts the field's colour, RGB(0, 64, 128)
@@ -85,11 +85,7 @@ def scenario(s):
     s.check(grown < 12, "the pasted text costs a few times its own size in memory (got %.1f MiB)" % grown)
 
     # Keys with a megabyte in the field: each costs milliseconds, as in a short text.
-    cpu = cpu_seconds(pid)
-    s.type_text("x" * 10)
-    s.key("BackSpace", "BackSpace", "Left", "Right")
-    time.sleep(0.5)
-    per_key = (cpu_seconds(pid) - cpu) / 14
+    per_key = s.cpu_per_key()
     s.note("a key with the megabyte in the field: %.1f ms of CPU" % (per_key * 1000))
     s.check(per_key < 0.02, "a key costs under 20 ms of CPU with a megabyte in the chooser (got %.1f ms)"
             % (per_key * 1000))

@@ -1,6 +1,6 @@
 """tests/e2e/harness_input.py: a player's input in an end-to-end session: the pointer moved and
-clicked and keys pressed through xdotool, at points of a window's client area, and a window asked
-to close as a window manager asks it."""
+clicked and keys pressed through xdotool, at points of a window's client area, what the game's CPU
+spent on the keys, and a window asked to close as a window manager asks it."""
 
 import time
 
@@ -9,11 +9,17 @@ from Xlib.protocol import event as xevent
 
 from harness_base import HarnessError
 from harness_layout import CHOOSER
+from testkit import cpu_seconds
+
+# The keys whose cost the tests of a long text in the chooser measure: ten typed, two taken back,
+# the cursor moved there and back.
+TYPED = "x" * 10
+PRESSED = ("BackSpace", "BackSpace", "Left", "Right")
 
 
 class Input:
-    """Needs the session's X tools, `display` and `main` (the window whose client area points
-    are in by default)."""
+    """Needs the session's X tools, `display`, `main` (the window whose client area points
+    are in by default) and, to measure keys, `app` (the game's process)."""
 
     def screen_point(self, x, y, window=None):
         w = window or self.main
@@ -50,6 +56,18 @@ class Input:
 
     def type_text(self, text):
         self.x("xdotool", "type", "--delay", "40", text)
+
+    def cpu_per_key(self, typed=TYPED, pressed=PRESSED, settle=0.5, after_typing=None):
+        """The game's CPU time for each key, in seconds: `typed` typed and the keys `pressed`,
+        with `settle` seconds after them for the last to be handled. `after_typing()` runs
+        between the two, its time counted in."""
+        cpu = cpu_seconds(self.app.pid)
+        self.type_text(typed)
+        if after_typing:
+            after_typing()
+        self.key(*pressed)
+        time.sleep(settle)
+        return (cpu_seconds(self.app.pid) - cpu) / (len(typed) + len(pressed))
 
     def choose_set(self, name):
         """Types a set's name into the chooser, the way a player would."""

@@ -10,7 +10,7 @@ import time
 
 import harness as h
 from chooser_long_text import FIELD, caret_column, paste_text, wait_caret
-from testkit import cpu_seconds, proc_status
+from testkit import proc_status
 
 
 def field_shows(shot, text_colour=lambda p: p[1] >= 150 and p[0] >= 50 and p[2] <= 90):
@@ -29,15 +29,14 @@ def scenario(s):
     s.check(grown < 16, "the pasted text costs a few times its own size in memory (got %.1f MiB)" % grown)
 
     # Each key answers at once: typed characters show within a moment, and cost milliseconds.
-    cpu = cpu_seconds(pid)
     shown = field_shows(s.shot(record=False))
     started = time.monotonic()
-    s.type_text("x" * 10)
-    s.wait_shot(lambda shot: field_shows(shot) != shown, 5, "the typed characters to show")
-    s.note("typed characters showed %.2f s after the first was sent" % (time.monotonic() - started))
-    s.key("BackSpace", "BackSpace", "Left", "Right")
-    time.sleep(0.5)
-    per_key = (cpu_seconds(pid) - cpu) / 14
+
+    def typed_characters_show():
+        s.wait_shot(lambda shot: field_shows(shot) != shown, 5, "the typed characters to show")
+        s.note("typed characters showed %.2f s after the first was sent" % (time.monotonic() - started))
+
+    per_key = s.cpu_per_key(after_typing=typed_characters_show)
     s.note("a key with the megabyte in the field: %.1f ms of CPU" % (per_key * 1000))
     s.check(per_key < 0.03, "a key costs under 30 ms of CPU with a megabyte in the chooser (got %.1f ms)"
             % (per_key * 1000))

@@ -128,6 +128,18 @@ const Row kRows[] = {
      std::vector{moved(2), removed(2, 3, Kind::Selection)} + typed(2, "xy")
          + std::vector{removed(3, 1, Kind::Backspace), kUndo},
      [](const QString& s) { return s.left(2) + "xy" + s.mid(5); }, 4, true, true},
+    // As QLineEdit's: a run goes on after an undo or a redo, unless a move stood there.
+    {"typing after a redo joins the redone run", 10,
+     std::vector{moved(0), removed(0, 10, Kind::Selection)} + typed(0, "ab") + std::vector{kUndo, kRedo} + typed(2, "c")
+         + std::vector{kUndo},
+     [](const QString& s) { return s; }, 0, false, true},
+    {"typing after an undo joins the run before it", 10,
+     typed(10, "ab") + std::vector{removed(11, 1, Kind::Backspace), kUndo} + typed(12, "c") + std::vector{kUndo},
+     [](const QString& s) { return s; }, 10, false, true},
+    {"but not where a move stood", 10,
+     typed(10, "ab") + std::vector{moved(12), removed(11, 1, Kind::Backspace), kUndo} + typed(12, "c")
+         + std::vector{kUndo},
+     [](const QString& s) { return s + "ab"; }, 12, true, true},
     {"a change after an undo leaves nothing to redo", 10, typed(10, "ab") + std::vector{kUndo} + typed(10, "c"),
      [](const QString& s) { return s + "c"; }, 11, true, false},
     // QLineEdit's redo goes on to the mark set when the next step began: after its first character.

@@ -22,6 +22,11 @@ find_program(TESSELKA_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_executable(window_rect ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_rect.cpp)
 target_link_options(window_rect PRIVATE -static)
 set_target_properties(window_rect PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Tells what the visible windows of Windows programs show, control by control: the installer's
+# pages and where their buttons are.
+add_executable(window_texts ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_texts.cpp)
+target_link_options(window_texts PRIVATE -static)
+set_target_properties(window_texts PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 set(package "Tesselka-${PROJECT_VERSION}-win64")
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
@@ -58,5 +63,5 @@ foreach(scenario ${wine_scenarios})
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
     TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
-    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
+    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_WINDOW_TEXTS=$<TARGET_FILE:window_texts>")
 endforeach()

@@ -36,6 +36,14 @@ set(common_args
   --exe ${unpacked}/${package}/tesselka.exe
   --source-dir ${PROJECT_SOURCE_DIR})
 
+# The installer's script: CPack's NSIS template changed by windows/nsis/template.cmake, which
+# stops at a template that no longer holds a text it replaces.
+add_test(NAME windows_nsis_template
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/windows/nsis/template.cmake -DWORK=${CMAKE_CURRENT_BINARY_DIR}/nsis-template
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_nsis_template.cmake)
+set_tests_properties(windows_nsis_template PROPERTIES LABELS windows)
+
 # The zip, unpacked once for the tests that play the game from its folder.
 add_test(NAME windows_unpack
   COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py unpack
@@ -53,7 +61,8 @@ set(wine_scenarios
   windows_close       # "Izlaz ?": Yes left of No, No keeps the game, Yes ends it with code 0
   windows_chooser     # a pasted megabyte: the caret follows, keys stay quick, memory returns
   windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
-  windows_installer   # silent install, the installed game starts, silent uninstall leaves nothing
+  windows_installer   # silent install, the Start-menu entry starts the game, the programs list, nothing left
+  windows_installer_pages  # the pages clicked through in Serbian, the finish page starts the game
 )
 foreach(scenario ${wine_scenarios})
   add_test(NAME wine_${scenario}

@@ -111,8 +111,10 @@ class Wine:
         return m.group(1)
 
     def registry(self):
-        """The private installation's registry as Wine last wrote it (after `wineserver -w`):
-        {"HKLM\\<key>" or "HKCU\\<key>", lower case: {value name: value}}."""
+        """The private installation's registry, once every Windows program of the session has
+        ended (Wine then writes it out): {"hklm\\<key>" or "hkcu\\<key>", lower case:
+        {value name: value}}."""
+        self.wineserver("-w")
         found = {}
         for hive, name in (("HKLM", "system.reg"), ("HKCU", "user.reg")):
             path = os.path.join(self.tmp, "wine", name)
@@ -161,9 +163,9 @@ class Wine:
         if not helper or not os.path.isfile(helper):
             raise HarnessError("the helper window_texts.exe is not built (TESSELKA_WINDOW_TEXTS=%r)" % helper)
         try:
-            out = subprocess.run([self.wine, helper], env=self.base_env(), capture_output=True, timeout=60).stdout
+            out = subprocess.run([self.wine, helper], env=self.base_env(), capture_output=True, timeout=20).stdout
         except subprocess.TimeoutExpired:
-            raise HarnessError("window_texts.exe did not finish in 60 s")
+            raise HarnessError("window_texts.exe did not finish in 20 s")
         windows = []
         for line in out.decode("utf-8", errors="replace").splitlines():
             fields = line.split("\t")

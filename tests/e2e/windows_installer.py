@@ -34,7 +34,6 @@ def start_menu_entries(s):
 
 def snapshot(s):
     """The installation's files and registry, to be compared with what an uninstall leaves."""
-    s.wineserver("-w")
     return s.drive_c_entries(), s.registry()
 
 

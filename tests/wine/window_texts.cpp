@@ -38,9 +38,14 @@ std::string utf8(const std::wstring& text)
 std::wstring text_of(HWND window)
 {
     wchar_t buffer[4096];
-    // WM_GETTEXT reaches into another process's controls, which GetWindowText does not.
-    const LRESULT n = SendMessageW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer));
-    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    // WM_GETTEXT reaches into another process's controls, which GetWindowText does not; a
+    // program busy with other things (an installer unpacking) answers later, or gives no text.
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, 2000, &n)) {
+        n = 0;
+    }
+    return std::wstring(buffer, n);
 }
 
 std::string class_of(HWND window)
@@ -59,7 +64,11 @@ void print(const char* kind, HWND window, bool control)
     if (control) {
         const LRESULT style = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
         const bool box = class_of(window) == "Button" && (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX);
-        std::printf("\t%d", box && SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+        DWORD_PTR state = 0;
+        if (box) {
+            SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+        }
+        std::printf("\t%d", state == BST_CHECKED ? 1 : 0);
     }
     std::printf("\t%s\n", utf8(text_of(window)).c_str());
 }

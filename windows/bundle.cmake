@@ -127,8 +127,6 @@ set(TEMPLATE_IN ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
 set(TEMPLATE_OUT ${nsis_dir}/NSIS.template.in)
 set(ADDITIONS ${nsis_dir}/tesselka.nsh)
 include(${CMAKE_CURRENT_LIST_DIR}/nsis/template.cmake)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TEMPLATE_IN}
-  ${CMAKE_CURRENT_LIST_DIR}/nsis/template.cmake)
 set(CPACK_MODULE_PATH ${nsis_dir} ${CMAKE_MODULE_PATH})
 # The installer's own name says what it is: Tesselka-<version>-win64-setup.exe.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake.in

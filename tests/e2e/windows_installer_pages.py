@@ -77,13 +77,14 @@ def click(s, page, text):
     s.x("xdotool", "mousemove", str((left + right) // 2), str((top + bottom) // 2), "click", "1")
 
 
-def check_serbian(s, page, name):
-    """No word of the page is English or ijekavian; the screenshot shows ink in every text."""
+def check_serbian(s, page, name, keep=False):
+    """No word of the page is English or ijekavian; the screenshot shows ink in every text.
+    Returns the screenshot."""
     for text in texts(page):
         words = text if not text.startswith("MIT License") else ""
         s.check(not IJEKAVIAN.search(words), "%s: %r has no ijekavian form" % (name, text))
         s.check(not ENGLISH.search(words), "%s: %r has no English word" % (name, text))
-    check_drawn(s, page, name)
+    return check_drawn(s, page, name, keep)
 
 
 def check_drawn(s, page, name, keep=False):
@@ -110,8 +111,7 @@ def serbian_install(s):
     page = wait_page(s, SETUP_TITLE, WELCOME[0])
     for text in WELCOME:
         s.check(text in texts(page), "the first page shows %r (it shows %s)" % (text, texts(page)))
-    check_serbian(s, page, "welcome")
-    first = check_drawn(s, page, "welcome", keep=True)
+    first = check_serbian(s, page, "welcome", keep=True)
     click(s, page, "&Sledeće >")
     page = wait_page(s, SETUP_TITLE, "Licenca")
     s.check(s.shot("licence").region((0, 0, first.width, first.height)) != first.region((0, 0, first.width,
@@ -178,10 +178,10 @@ def english_elsewhere(s, locale):
         s.check(text in texts(page), "under %s the first page shows %r (it shows %s)" % (locale, text, texts(page)))
     check_drawn(s, page, "welcome-" + locale)
     s.key("Escape")   # Cancel, and Yes (the default) to the question whether to quit
-    question = wait_page(s, "Tesselka Setup", "Are you sure you want to quit Tesselka Setup?")
+    wait_page(s, "Tesselka Setup", "Are you sure you want to quit Tesselka Setup?")
     s.key("Return")
     s.wait_until(lambda: setup.poll() is not None, 30, "the installer to end after Cancel")
-    s.check(question is not None and not os.path.exists(s.prefix_path(wi.INSTALL_DIR)),
+    s.check(not os.path.exists(s.prefix_path(wi.INSTALL_DIR)),
             "under %s the cancelled installer installs nothing" % locale)
 
 

@@ -90,7 +90,7 @@ BOOL CALLBACK on_window(HWND window, LPARAM)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

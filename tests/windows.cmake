@@ -22,6 +22,11 @@ find_program(TESSELKA_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_executable(window_rect ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_rect.cpp)
 target_link_options(window_rect PRIVATE -static)
 set_target_properties(window_rect PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Tells what the visible windows of Windows programs show, control by control: the installer's
+# pages and where their buttons are.
+add_executable(window_texts ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_texts.cpp)
+target_link_options(window_texts PRIVATE -static)
+set_target_properties(window_texts PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 set(package "Tesselka-${PROJECT_VERSION}-win64")
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
@@ -30,6 +35,14 @@ set(common_args
   --installer ${CMAKE_BINARY_DIR}/${package}-setup.exe
   --exe ${unpacked}/${package}/tesselka.exe
   --source-dir ${PROJECT_SOURCE_DIR})
+
+# The installer's script: CPack's NSIS template changed by windows/nsis/template.cmake, which
+# stops at a template that no longer holds a text it replaces.
+add_test(NAME windows_nsis_template
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/windows/nsis/template.cmake -DWORK=${CMAKE_CURRENT_BINARY_DIR}/nsis-template
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_nsis_template.cmake)
+set_tests_properties(windows_nsis_template PROPERTIES LABELS windows)
 
 # The zip, unpacked once for the tests that play the game from its folder.
 add_test(NAME windows_unpack
@@ -48,7 +61,8 @@ set(wine_scenarios
   windows_close       # "Izlaz ?": Yes left of No, No keeps the game, Yes ends it with code 0
   windows_chooser     # a pasted megabyte: the caret follows, keys stay quick, memory returns
   windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
-  windows_installer   # silent install, the installed game starts, silent uninstall leaves nothing
+  windows_installer   # silent install, the Start-menu entry starts the game, the programs list, nothing left
+  windows_installer_pages  # the pages clicked through in Serbian, the finish page starts the game
 )
 foreach(scenario ${wine_scenarios})
   add_test(NAME wine_${scenario}
@@ -58,5 +72,5 @@ foreach(scenario ${wine_scenarios})
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
     TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
-    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
+    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_WINDOW_TEXTS=$<TARGET_FILE:window_texts>")
 endforeach()

@@ -24,7 +24,7 @@ fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl xz-utils
-    nsis wine64 fonts-wine unzip
+    nsis wine64 fonts-wine unzip locales
   )
 fi
 

@@ -95,19 +95,39 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Tesselka")
 set(CPACK_NSIS_PACKAGE_NAME "Tesselka")
 set(CPACK_NSIS_DISPLAY_NAME "Tesselka")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "tesselka.exe")
+set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/artwork/icon/tesselka.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/artwork/icon/tesselka.ico)
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN "tesselka.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
-# One Start-menu entry, "Tesselka", that starts tesselka.exe and shows its icon.
-set(CPACK_PACKAGE_EXECUTABLES tesselka Tesselka)
 # The installer is a 64-bit program itself, as the game is: it installs into the 64-bit
-# Program Files and writes its entry into the 64-bit view of the registry.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Program Files and writes its entry into the 64-bit view of the registry. The finish page's
+# box starts the game where it was installed: the install folder itself, not the bin\ that
+# CPack's own run box and Start-menu entries assume. (CPack reads its values once more as CMake
+# strings, hence four backslashes for one.)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!define MUI_FINISHPAGE_RUN $INSTDIR\\\\tesselka.exe")
+# One Start-menu entry, "Tesselka", that starts tesselka.exe and shows its icon; the uninstaller
+# removes it from the folder the player chose, which it does not for CPACK_PACKAGE_EXECUTABLES.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro TesselkaCreateShortcut")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro TesselkaDeleteShortcut")
+# The programs list's values that CPack does not write.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call TesselkaProgramsEntry")
+
+# CPack's script with the few changes of windows/nsis/template.cmake: English, and Serbian in the
+# game's own words, and what the installer adds in windows/nsis/tesselka.nsh.in.
+set(TESSELKA_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(TESSELKA_COPYRIGHT "${CPACK_PACKAGE_VENDOR}, MIT licence")
+set(nsis_dir ${CMAKE_BINARY_DIR}/nsis)
+set(TESSELKA_NSIS_LANGUAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/nsis)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/nsis/tesselka.nsh.in ${nsis_dir}/tesselka.nsh @ONLY)
+set(TEMPLATE_IN ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+set(TEMPLATE_OUT ${nsis_dir}/NSIS.template.in)
+set(ADDITIONS ${nsis_dir}/tesselka.nsh)
+include(${CMAKE_CURRENT_LIST_DIR}/nsis/template.cmake)
+set(CPACK_MODULE_PATH ${nsis_dir} ${CMAKE_MODULE_PATH})
 # The installer's own name says what it is: Tesselka-<version>-win64-setup.exe.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake.in
   ${CMAKE_BINARY_DIR}/cpack-per-generator.cmake @ONLY)

@@ -65,9 +65,11 @@ class Processes:
             env["DISPLAY"] = self.display
         if self.wine:
             # A private Windows installation, made afresh for this run; no pop-ups for the
-            # .NET and HTML engines that the game does not use, and no debugging chatter.
+            # .NET and HTML engines that the game does not use, no debugging chatter, and no
+            # menu entries of the Linux desktop made from Start-menu shortcuts (Wine's own
+            # bridge, no part of Windows).
             env.update({"WINEPREFIX": os.path.join(self.tmp, "wine"), "WINEDEBUG": "-all",
-                        "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"})
+                        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d", "WINEARCH": "win64"})
         return env
 
     def _spawn(self, name, argv, env, **kwargs):

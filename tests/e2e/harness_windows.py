@@ -34,23 +34,56 @@ class GameWindows:
     """Needs the session's processes, display, screenshots and input; sets `app` (the game's
     process) and `main` (its main Window)."""
 
-    def start_game(self, wrapper=(), timeout=20, exe=None, env=None, name="tesselka"):
+    game_pid = None  # the game's process, when the session did not start it itself
+
+    def start_game(self, wrapper=(), timeout=20, exe=None, env=None, name="tesselka", argv=None):
         """Starts the game and waits for its main window to show; returns the main Window.
         `env` sets variables for the game alone (a value of None removes one); `name` names
-        its log."""
+        its log. `argv` starts it another way than by its exe, as `wine start` with a Start-menu
+        shortcut does: the game is then the process that shows the window (see adopt_game), and
+        the session's process `app` the one that started it."""
         if self.display is None:
             self.start_display()
-        argv = list(wrapper) + [exe or self.exe]
+        started_otherwise = argv is not None
+        if argv is None:
+            argv = list(wrapper) + [exe or self.exe]
+            if self.wine:
+                argv = [self.wine] + argv
         if self.wine:
             self.prepare_wine()
-            argv = [self.wine] + argv
         game_env = self.base_env()
         for variable, value in (env or {}).items():
             if value is None:
                 game_env.pop(variable, None)
             else:
                 game_env[variable] = value
+        self.game_pid = None
         self.app = self._spawn(name, argv, env=game_env)
+        if started_otherwise:
+            return self.adopt_game(timeout)
+        return self._await_main(timeout)
+
+    def adopt_game(self, timeout=20):
+        """Takes as the game the process that shows a main window titled Tesselka on the
+        session's display, whoever started it (a shortcut, the installer's finish page); waits
+        for the window as start_game does and returns it. `game_pid` is then its process id."""
+        found = []
+
+        def look():
+            out = self.x("xdotool", "search", "--onlyvisible", "--name", "^Tesselka$", check=False)
+            for wid in out.split():
+                info = self.window_info(wid)
+                pid = self.x("xdotool", "getwindowpid", wid, check=False).strip()
+                if info and info.mapped and info.size == tuple(CLIENT_SIZE) and pid.isdigit():
+                    found.append(int(pid))
+                    return True
+            return False
+
+        self.wait_until(look, timeout, "a main window 'Tesselka' of any process")
+        self.game_pid = found[-1]
+        return self._await_main(timeout)
+
+    def _await_main(self, timeout):
         self.main = self.wait_for_window("Tesselka", CLIENT_SIZE, timeout)
         if self.window_manager:
             # The window manager focuses a new window on its own; wait for it, so that keys go there.
@@ -75,9 +108,10 @@ class GameWindows:
 
     def windows(self):
         """The game's mapped top-level windows."""
-        if self.app is None:
+        pid = self.game_pid or (self.app.pid if self.app else None)
+        if pid is None:
             return []
-        out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid), check=False)
+        out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
         found = []
         for wid in out.split():
             info = self.window_info(wid)

@@ -1,5 +1,6 @@
 """tests/e2e/harness_wine.py: the Windows build under Wine in an end-to-end session: a private
-Windows installation made once, its tools, and the paths between Unix and Windows."""
+Windows installation made once, its tools, the paths between Unix and Windows, its registry and
+files as they stand, a Windows language for a program, and what Windows' windows show."""
 
 import os
 import re
@@ -8,6 +9,50 @@ import subprocess
 import time
 
 from harness_base import HarnessError
+
+_REG_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "0": "\0"}
+
+
+def _unescape_reg(text):
+    """A name or string of Wine's registry files as it is, without their escapes."""
+    def one(m):
+        s = m.group(1)
+        if s[0] == "x":
+            return chr(int(s[1:], 16))
+        return _REG_ESCAPES.get(s, s)
+    return re.sub(r"\\(x[0-9a-fA-F]{1,4}|.)", one, text)
+
+
+def read_registry_file(path):
+    """One of Wine's registry files as {key path (lower case): {value name: value}}: strings as
+    text, DWORDs as numbers, anything else as its text in the file; "@" is the default value."""
+    keys = {}
+    values = None
+    pending = ""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = pending + line.rstrip("\n")
+            if line.endswith("\\") and values is not None and not line.startswith("["):
+                pending = line[:-1]
+                continue
+            pending = ""
+            header = re.match(r"^\[(.*)\](?: \d+)?$", line)
+            if header:
+                values = keys.setdefault(_unescape_reg(header.group(1)).lower(), {})
+                continue
+            entry = re.match(r'^(@|"((?:[^"\\]|\\.)*)")=(.*)$', line)
+            if values is None or not entry:
+                continue
+            name = "@" if entry.group(1) == "@" else _unescape_reg(entry.group(2))
+            raw = entry.group(3)
+            text = re.match(r'^(?:str\(\d\):)?"((?:[^"\\]|\\.)*)"$', raw)
+            if text:
+                values[name] = _unescape_reg(text.group(1))
+            elif raw.startswith("dword:"):
+                values[name] = int(raw[6:], 16)
+            else:
+                values[name] = raw
+    return keys
 
 
 class Wine:
@@ -64,6 +109,75 @@ class Wine:
         if not m:
             raise HarnessError("no version in the name of %s" % (self.args.zip or self.args.installer))
         return m.group(1)
+
+    def registry(self):
+        """The private installation's registry, once every Windows program of the session has
+        ended (Wine then writes it out): {"hklm\\<key>" or "hkcu\\<key>", lower case:
+        {value name: value}}."""
+        self.wineserver("-w")
+        found = {}
+        for hive, name in (("HKLM", "system.reg"), ("HKCU", "user.reg")):
+            path = os.path.join(self.tmp, "wine", name)
+            for key, values in (read_registry_file(path) if os.path.exists(path) else {}).items():
+                found[hive.lower() + "\\" + key] = values
+        return found
+
+    def drive_c_entries(self):
+        """Every file and folder on the private installation's drive C:, as paths inside it."""
+        root = os.path.join(self.tmp, "wine", "drive_c")
+        found = set()
+        for dirpath, dirs, files in os.walk(root):
+            found.update(os.path.relpath(os.path.join(dirpath, n), root) for n in dirs + files)
+        return found
+
+    def restart_windows(self, timeout=120):
+        """Restarts the private installation as Windows restarts: what a program asked to have
+        deleted or renamed at the next start (an uninstaller's copy of itself) happens now."""
+        code = self.wine_tool("wineboot", "--restart", timeout=timeout)
+        self.wineserver("-w", timeout=timeout)
+        if code != 0:
+            raise HarnessError("wineboot --restart failed with exit code %s" % code)
+
+    def windows_language(self, locale):
+        """The variables that give a Windows program under Wine the language of a Unix locale
+        such as sr_RS@latin, made into the session's own folder of locales with localedef (from
+        the locales package), so that the machine needs none of its own."""
+        folder = os.path.join(self.tmp, "locale")
+        language, _, modifier = locale.partition("@")
+        name = language + ".UTF-8" + ("@" + modifier if modifier else "")
+        if not os.path.isdir(os.path.join(folder, name)):
+            os.makedirs(folder, exist_ok=True)
+            done = subprocess.run(["localedef", "-i", locale, "-f", "UTF-8", os.path.join(folder, name)],
+                                  capture_output=True, text=True, timeout=120)
+            if not os.path.isdir(os.path.join(folder, name)):
+                raise HarnessError("localedef could not make the locale %s (tools/setup.sh --windows installs "
+                                   "the locales package): %s" % (name, done.stderr.strip()))
+        return {"LC_ALL": name, "LOCPATH": folder}
+
+    def windows_texts(self):
+        """What the visible top-level windows of Windows programs show, as Windows holds it
+        (tests/wine/window_texts.cpp, whose path comes from CTest): a list of windows, each a
+        dict with "title", "class", "rect" (screen left, top, right, bottom) and "controls", a
+        list of dicts with "class", "rect", "checked" and "text"."""
+        helper = os.environ.get("TESSELKA_WINDOW_TEXTS")
+        if not helper or not os.path.isfile(helper):
+            raise HarnessError("the helper window_texts.exe is not built (TESSELKA_WINDOW_TEXTS=%r)" % helper)
+        try:
+            out = subprocess.run([self.wine, helper], env=self.base_env(), capture_output=True, timeout=20).stdout
+        except subprocess.TimeoutExpired:
+            raise HarnessError("window_texts.exe did not finish in 20 s")
+        windows = []
+        for line in out.decode("utf-8", errors="replace").splitlines():
+            fields = line.split("\t")
+            text = re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)),
+                          fields[-1]) if len(fields) > 7 else ""
+            rect = tuple(int(v) for v in fields[3:7]) if len(fields) > 7 else None
+            if fields[0] == "window" and len(fields) == 8:
+                windows.append({"class": fields[2], "rect": rect, "title": text, "controls": []})
+            elif fields[0] == "control" and len(fields) == 9 and windows:
+                windows[-1]["controls"].append({"class": fields[2], "rect": rect, "checked": fields[7] == "1",
+                                                "text": text})
+        return windows
 
     def windows_path(self, path):
         """The Windows path under which Wine shows a Unix path (its drive Z: is the root)."""

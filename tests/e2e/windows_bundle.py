@@ -135,13 +135,26 @@ def ico_file_sizes(path):
 
 
 def version_strings(block):
+    """The texts of a version resource, by name."""
     text = block.decode("utf-16-le", errors="replace")
     out = {}
-    for key in ("FileVersion", "ProductVersion", "ProductName", "CompanyName", "FileDescription"):
+    for key in ("FileVersion", "ProductVersion", "ProductName", "CompanyName", "FileDescription",
+                "LegalCopyright"):
         m = re.search(key + r"\x00+([^\x00]+)", text)
         if m:
             out[key] = m.group(1)
     return out
+
+
+def fixed_versions(block):
+    """The file and product version numbers of a version resource (its VS_FIXEDFILEINFO), each
+    as four numbers; None when the block has none."""
+    at = block.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        return None
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", block, at + 8)
+    return ((file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF),
+            (product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF))
 
 
 def check(args):

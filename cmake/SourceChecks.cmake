@@ -24,4 +24,6 @@ if(TESSELKA_UNIT_TESTS)
       -DCHECK=${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
       -P ${PROJECT_SOURCE_DIR}/cmake/tests/check_layers_test.cmake)
   set_tests_properties(source_format source_layer_check PROPERTIES LABELS source)
+  tesselka_test_needs(source_format NEEDS clang-format)
+  tesselka_test_needs(source_layer_check)
 endif()

@@ -36,11 +36,13 @@ add_test(NAME windows_unpack
   COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py unpack
     --into ${unpacked} ${common_args})
 set_tests_properties(windows_unpack PROPERTIES FIXTURES_SETUP windows_folder LABELS windows)
+tesselka_test_needs(windows_unpack NEEDS python)
 
 add_test(NAME windows_bundle
   COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py check
     --into ${unpacked} --objdump ${TESSELKA_OBJDUMP} ${common_args})
 set_tests_properties(windows_bundle PROPERTIES FIXTURES_REQUIRED windows_folder LABELS windows)
+tesselka_test_needs(windows_bundle NEEDS python)
 
 set(wine_scenarios
   windows_window      # size, centring, no resizing from outside, the faces the texts are drawn in
@@ -57,6 +59,7 @@ foreach(scenario ${wine_scenarios})
       --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
-    TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
+    TIMEOUT 300 LABELS windows FIXTURES_REQUIRED windows_folder
     ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
+  tesselka_test_needs(wine_${scenario} NEEDS python display window-manager wine)
 endforeach()

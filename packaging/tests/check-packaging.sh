@@ -34,9 +34,21 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Stops the check unless every tool given is installed and, run by CTest, the check declares the
+# need the tool stands for (cmake/TestNeeds.cmake): the X server and its tools are the need
+# display, the rest packaging-tools.
 need() {
-  local tool
+  local tool kind
   for tool in "$@"; do
+    case $tool in
+      Xvfb | xdotool | xprop) kind=display ;;
+      *) kind=packaging-tools ;;
+    esac
+    if [[ -n ${TESSELKA_TEST_NEEDS+set} && ",$TESSELKA_TEST_NEEDS," != *",$kind,"* ]]; then
+      echo "FAIL: the check uses '$tool' but does not declare the need '$kind' (it declares" \
+        "'$TESSELKA_TEST_NEEDS'): add it to the test's NEEDS where the test is defined" >&2
+      exit 1
+    fi
     if ! command -v "$tool" >/dev/null; then
       echo "FAIL: '$tool' is not installed; ./tools/setup.sh installs it" >&2
       exit 1

@@ -1,6 +1,7 @@
 # cmake/tests/configure_options_test.cmake: the configure's own guards, on fresh configures of the
 # project (no tests, nothing built): without libxcb's development files it stops and says what to
-# do, unless TESSELKA_X11=OFF asks for a build without the X11 work.
+# do, unless TESSELKA_X11=OFF asks for a build without the X11 work; an application's id that is
+# not reverse-DNS is refused; a valid one reaches the program's compile line.
 #
 #   cmake -DSOURCE=<project> -DWORK=<scratch folder> -DGENERATOR=<generator> -P configure_options_test.cmake
 cmake_minimum_required(VERSION 3.22)
@@ -57,13 +58,26 @@ if(line MATCHES "TESSELKA_HAVE_XCB")
   message(FATAL_ERROR "TESSELKA_X11=OFF still compiles the X11 work: ${line}")
 endif()
 
-# With libxcb there, the X11 work is in.
-configure()
+# Application ids that are not reverse-DNS names of three parts or more, or that would reach
+# outside the folders they name.
+foreach(id tesselka org.tesselka "org.example.tes selka" org.example/../tesselka org.9example.tesselka
+    .org.example.tesselka org.example.tesselka.)
+  configure("-DTESSELKA_APP_ID=${id}")
+  expect_refused("TESSELKA_APP_ID=${id}" "is not a reverse-DNS id")
+endforeach()
+
+# A valid id of another name-space, with libxcb there: the X11 work is in, and the program names
+# its menu entry by that id.
+configure(-DTESSELKA_APP_ID=io.example_test.Other-Name)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the configure stopped:\n${output}")
+  message(FATAL_ERROR "a valid id was refused:\n${output}")
 endif()
 compile_line(platform/x11.cpp line)
 if(NOT line MATCHES "-DTESSELKA_HAVE_XCB")
   message(FATAL_ERROR "with libxcb there, the X11 work is not compiled: ${line}")
+endif()
+compile_line(app/startup.cpp line)
+if(NOT line MATCHES "TESSELKA_APP_ID=.*io\\.example_test\\.Other-Name")
+  message(FATAL_ERROR "the program is not given the id: ${line}")
 endif()
 file(REMOVE_RECURSE "${WORK}")

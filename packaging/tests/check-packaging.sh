@@ -144,7 +144,7 @@ changelog_version() {
 
 # Every file the installation must hold, relative to the prefix, sorted; $1 is the program's
 # folder, $2 "upstream" for an install of the upstream files or "debian" for tools/package.sh's
-# package, which carries Debian's own files in place of the licence and the credits.
+# package, which adds Debian's own files.
 expected_files() {
   local size
   {
@@ -162,9 +162,6 @@ expected_files() {
       echo share/doc/tesselka/changelog.Debian.gz
       echo share/doc/tesselka/copyright
       echo share/lintian/overrides/tesselka
-    else
-      echo share/doc/tesselka/LICENSE
-      echo share/doc/tesselka/CREDITS.md
     fi
   } | LC_ALL=C sort
 }

@@ -25,7 +25,7 @@ if(TESSELKA_UNIT_TESTS)
       -P ${PROJECT_SOURCE_DIR}/cmake/tests/check_layers_test.cmake)
   add_test(NAME source_configure_options
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/configure-options
-      -DGENERATOR=${CMAKE_GENERATOR} -P ${PROJECT_SOURCE_DIR}/cmake/tests/configure_options_test.cmake)
+      -DGENERATOR=${CMAKE_GENERATOR} -DX11=${TESSELKA_X11} -P ${PROJECT_SOURCE_DIR}/cmake/tests/configure_options_test.cmake)
   set_tests_properties(source_format source_layer_check source_configure_options PROPERTIES LABELS source)
   tesselka_test_needs(source_format NEEDS clang-format)
   tesselka_test_needs(source_layer_check source_configure_options)

@@ -3,7 +3,9 @@
 # do, unless TESSELKA_X11=OFF asks for a build without the X11 work; an application's id that is
 # not reverse-DNS is refused; a valid one reaches the program's compile line.
 #
-#   cmake -DSOURCE=<project> -DWORK=<scratch folder> -DGENERATOR=<generator> -P configure_options_test.cmake
+#   cmake -DSOURCE=<project> -DWORK=<scratch folder> -DGENERATOR=<generator> -DX11=<ON|OFF> -P configure_options_test.cmake
+#
+# X11 is the build's own TESSELKA_X11: a build made without libxcb on purpose is tested without it.
 cmake_minimum_required(VERSION 3.22)
 
 # Configures the project afresh with the options given; sets `result` and `output` in the caller.
@@ -66,14 +68,14 @@ foreach(id tesselka org.tesselka "org.example.tes selka" org.example/../tesselka
   expect_refused("TESSELKA_APP_ID=${id}" "is not a reverse-DNS id")
 endforeach()
 
-# A valid id of another name-space, with libxcb there: the X11 work is in, and the program names
-# its menu entry by that id.
-configure(-DTESSELKA_APP_ID=io.example_test.Other-Name)
+# A valid id of another name-space: the program names its menu entry by that id; with libxcb
+# there, the X11 work is in.
+configure(-DTESSELKA_APP_ID=io.example_test.Other-Name -DTESSELKA_X11=${X11})
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "a valid id was refused:\n${output}")
 endif()
 compile_line(platform/x11.cpp line)
-if(NOT line MATCHES "-DTESSELKA_HAVE_XCB")
+if(X11 AND NOT line MATCHES "-DTESSELKA_HAVE_XCB")
   message(FATAL_ERROR "with libxcb there, the X11 work is not compiled: ${line}")
 endif()
 compile_line(app/startup.cpp line)

@@ -355,7 +355,7 @@ check_install_tree() {
 # is that id's, and the default id is nowhere, not in the program either.
 check_other_app_id() {
   need appstreamcli readelf man lexgrog
-  local other=net.tesselka_check.Other_Name
+  local other=net.tesselka_check.other
   local other_build=$build_dir/packaging/other-app-id-build
   if ! { "$cmake_command" -S "$source_dir" -B "$other_build" -G "$cmake_generator" \
            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTESSELKA_APP_ID="$other" &&

@@ -3,7 +3,7 @@
 #
 #     ctest -LE needs-     every test that needs nothing but the build and its Build-Depends
 #
-# A test declares its needs where it is defined, through one of these helpers:
+# A test declares its needs where it is defined, through one of these functions:
 #
 #   tesselka_test_needs(TEST... [NEEDS need...])
 #       for tests made with add_test (with no NEEDS: the test needs nothing);
@@ -14,7 +14,7 @@
 # that start what a need stands for refuse to start it for a test that did not declare it
 # (tests/testkit.py for the servers and programs, packaging/tests/check-packaging.sh and
 # cmake/check_format.cmake for their tools): a test whose labels lie fails at once. The check
-# test_labels fails for a test that came through neither helper.
+# test_labels fails for a test that came through neither.
 set(TESSELKA_TEST_NEEDS_KNOWN
   python           # python3 with python3-xlib: the end-to-end harness and tests/testkit.py
   display          # an X server of the test's own (Xvfb), driven and read with xdotool, x11-utils, ImageMagick
@@ -60,7 +60,7 @@ function(tesselka_discover_gtests target)
   gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "TESSELKA_TEST_NEEDS=")
 endfunction()
 
-# Call once, after every test is defined: the check that each test came through the helpers above,
+# Call once, after every test is defined: the check that each test came through the functions above,
 # with labels that match what it declares.
 function(tesselka_add_test_labels_check)
   add_test(NAME test_labels

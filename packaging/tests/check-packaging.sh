@@ -35,7 +35,7 @@ cmake_generator=${CMAKE_GENERATOR:-Ninja}
 program_dir=${PROGRAM_DIR:-games}
 app_id=${APP_ID:-org.example.tesselka}
 default_app_id=org.example.tesselka
-package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/debian-build}
+package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/package-build}
 homepage=${HOMEPAGE:-}
 packaging=$source_dir/packaging
 read -r -a icon_sizes < <(sed -n "s/^png //p" "$source_dir/artwork/icon/sizes.txt")

@@ -29,7 +29,9 @@ int run(const char* programName, const StartupOptions& options)
     char* qtArgv[] = {const_cast<char*>(programName), nullptr};
 
     platform::prepareStartup("tesselka", options.platformSteps);
-    QGuiApplication::setDesktopFileName(QStringLiteral("tesselka"));
+    // The menu entry is named after the application's id (TESSELKA_APP_ID in the build), and
+    // Wayland compositors match the windows to it by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSELKA_APP_ID));
     done("start-up preparation");
     platform::Application app(qtArgc, qtArgv);
     accessibility::installAccessibleControls();

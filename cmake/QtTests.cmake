@@ -1,5 +1,5 @@
 # cmake/QtTests.cmake: Qt Test programs, run headless on Qt's offscreen platform, so that
-# no display is needed. Each is built with the tests' shared support (tests/support), whose
+# no display is needed (nor anything else: they declare no needs, cmake/TestNeeds.cmake). Each is built with the tests' shared support (tests/support), whose
 # qt_test_main.h gives those that run in the game's own process set-up their one main().
 #
 #   tesselka_add_qt_test(NAME SOURCES file... LIBRARIES lib... [TIMEOUT s] [ENVIRONMENT VAR=value...])
@@ -19,4 +19,6 @@ function(tesselka_add_qt_test name)
   if(arg_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
   endif()
+  # On the offscreen platform they need nothing but the build.
+  tesselka_test_needs(${name})
 endfunction()

@@ -1,6 +1,6 @@
-# cmake/SourceChecks.cmake: checks of the sources themselves. The build stops when a library
-# includes a layer above its own; CTest checks the layout of every C++ file and that the
-# layer check catches what it should.
+# cmake/SourceChecks.cmake: checks of the sources and the build files themselves. The build stops
+# when a library includes a layer above its own; CTest checks the layout of every C++ file, that
+# the layer check catches what it should, and the configure's own guards.
 
 add_custom_target(layer_check ALL
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
@@ -23,5 +23,10 @@ if(TESSELKA_UNIT_TESTS)
     COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/layer-check-fixture
       -DCHECK=${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
       -P ${PROJECT_SOURCE_DIR}/cmake/tests/check_layers_test.cmake)
-  set_tests_properties(source_format source_layer_check PROPERTIES LABELS source)
+  add_test(NAME source_configure_options
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/configure-options
+      -DGENERATOR=${CMAKE_GENERATOR} -DX11=${TESSELKA_X11} -P ${PROJECT_SOURCE_DIR}/cmake/tests/configure_options_test.cmake)
+  set_tests_properties(source_format source_layer_check source_configure_options PROPERTIES LABELS source)
+  tesselka_test_needs(source_format NEEDS clang-format)
+  tesselka_test_needs(source_layer_check source_configure_options)
 endif()

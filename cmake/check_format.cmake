@@ -3,6 +3,10 @@
 #
 #   cmake -DROOT=<project folder> -DCLANG_FORMAT=<clang-format> -P cmake/check_format.cmake
 cmake_minimum_required(VERSION 3.22)
+# Run by CTest, the test must declare that it needs clang-format (cmake/TestNeeds.cmake).
+if(DEFINED ENV{TESSELKA_TEST_NEEDS} AND NOT ",$ENV{TESSELKA_TEST_NEEDS}," MATCHES ",clang-format,")
+  message(FATAL_ERROR "the check runs clang-format but does not declare the need 'clang-format'")
+endif()
 if(NOT CLANG_FORMAT OR NOT EXISTS "${CLANG_FORMAT}")
   message(FATAL_ERROR "clang-format was not found (tools/setup.sh installs it)")
 endif()

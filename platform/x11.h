@@ -1,4 +1,7 @@
-// platform/x11.h: what the game does on X11 behind Qt's back, through libxcb, all in one place.
+// platform/x11.h: what the game does on X11 behind Qt's back, all in one place. The window hints
+// and the watch go through libxcb, which the build requires wherever X11 can run (a build made
+// with TESSELKA_X11=OFF on purpose has none); without it, and on other window systems, they do
+// nothing and the game lacks what they give. preferSocketImages() only sets Qt's own variable.
 #pragma once
 
 #include <QAbstractNativeEventFilter>

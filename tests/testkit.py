@@ -33,6 +33,36 @@ WINDOW_MANAGERS = {
 }
 
 
+# The need (cmake/TestNeeds.cmake) each program that a test may start stands for. Run by CTest, a
+# test carries the needs it declares in TESSELKA_TEST_NEEDS, and starting a program of a need it
+# does not declare fails it: its labels must say what it needs. Run by hand, anything goes.
+PROGRAM_NEEDS = {
+    "Xvfb": "display",
+    "openbox": "window-manager", "metacity": "window-manager", "xfwm4": "window-manager",
+    "dbus-daemon": "bus", "at-spi-bus-launcher": "bus",
+    "orca": "orca",
+    "weston": "weston",
+    "valgrind": "valgrind",
+    "wine": "wine", "wine64": "wine",
+}
+
+
+class UndeclaredNeed(Exception):
+    """A test started a program of a need that it does not declare."""
+
+
+def check_declared(argv):
+    """Raises UndeclaredNeed when `argv` starts a program that stands for a need the running test
+    does not declare."""
+    declared = os.environ.get("TESSELKA_TEST_NEEDS")
+    need = PROGRAM_NEEDS.get(os.path.basename(argv[0]))
+    if declared is None or need is None or need in declared.split(","):
+        return
+    raise UndeclaredNeed("the test starts %s but does not declare the need '%s' (it declares %r): add it to the "
+                         "test's NEEDS where the test is defined (cmake/TestNeeds.cmake)"
+                         % (argv[0], need, declared))
+
+
 class DisplayError(Exception):
     """The X server could not be brought up."""
 
@@ -54,6 +84,7 @@ def _first_line(read_end, process, timeout):
 def _started(command, what, env, log, preexec_fn, timeout):
     """Starts `command`, which writes a line to the file descriptor its "{fd}" stands for once it
     is ready. Returns (process, that line); a process that gives none is ended."""
+    check_declared(command)
     read_end, write_end = os.pipe()
     try:
         process = subprocess.Popen([word.replace("{fd}", str(write_end)) for word in command], env=env,
@@ -178,6 +209,7 @@ def run_on_private_display(command, window_manager="openbox"):
         if needs_bus:
             bus, env["DBUS_SESSION_BUS_ADDRESS"] = start_bus(env)
             helpers.append(bus)
+        check_declared(argv)
         helpers.append(subprocess.Popen(argv, env=dict(env, **extra), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
         deadline = time.monotonic() + 20

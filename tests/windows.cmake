@@ -43,17 +43,20 @@ add_test(NAME windows_nsis_template
     -DSCRIPT=${PROJECT_SOURCE_DIR}/windows/nsis/template.cmake -DWORK=${CMAKE_CURRENT_BINARY_DIR}/nsis-template
     -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_nsis_template.cmake)
 set_tests_properties(windows_nsis_template PROPERTIES LABELS windows)
+tesselka_test_needs(windows_nsis_template)
 
 # The zip, unpacked once for the tests that play the game from its folder.
 add_test(NAME windows_unpack
   COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py unpack
     --into ${unpacked} ${common_args})
 set_tests_properties(windows_unpack PROPERTIES FIXTURES_SETUP windows_folder LABELS windows)
+tesselka_test_needs(windows_unpack NEEDS python)
 
 add_test(NAME windows_bundle
   COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_bundle.py check
     --into ${unpacked} --objdump ${TESSELKA_OBJDUMP} ${common_args})
 set_tests_properties(windows_bundle PROPERTIES FIXTURES_REQUIRED windows_folder LABELS windows)
+tesselka_test_needs(windows_bundle NEEDS python)
 
 set(wine_scenarios
   windows_window      # size, centring, no resizing from outside, the faces the texts are drawn in
@@ -71,6 +74,7 @@ foreach(scenario ${wine_scenarios})
       --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
-    TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
+    TIMEOUT 300 LABELS windows FIXTURES_REQUIRED windows_folder
     ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_WINDOW_TEXTS=$<TARGET_FILE:window_texts>")
+  tesselka_test_needs(wine_${scenario} NEEDS python display window-manager wine)
 endforeach()

@@ -3,17 +3,26 @@
 #
 # The checks of how Tesselka installs, run by CTest after the build:
 #   desktop_entry             the menu entry is valid and starts the program with its icon
-#   metainfo                  the AppStream data is valid and agrees with the files beside it
-#   install_tree              `cmake --install` gives exactly the expected tree, and it is sound:
-#                             a valid manual page and changelog among it
-#   debian_package            tools/package.sh makes a hardened package with that tree and the
-#                             right fields, which lintian passes without an error or a warning
+#   metainfo                  the AppStream data is valid, agrees with the files beside it, and
+#                             its releases are the ones NEWS tells
+#   install_tree              `cmake --install` gives exactly the expected tree of upstream files,
+#                             each named after the application's id, and it is sound: valid
+#                             manual pages among it
+#   other_app_id              the same from a build configured with another application's id:
+#                             that id everywhere, the default one nowhere
+#   debian_package            tools/package.sh makes a hardened package with that tree, Debian's
+#                             own files and the right fields, which lintian passes without an
+#                             error or a warning, with a machine-readable copyright
+#   reproducible_package      tools/package.sh run on a copy of the sources, in other folders,
+#                             time zone, locale and umask, makes the same package, byte for byte
 #   installed_program_starts  the installed program, started as its menu entry says, opens
 #                             its window on a private X server
-# CMAKE_COMMAND names the cmake of the build, PROGRAM_DIR the program's folder in its install
-# prefix, PACKAGE_BUILD_DIR the folder tools/package.sh builds in (kept, so that later runs
-# build only what changed), HOMEPAGE the homepage the build was given (TESSELKA_HOMEPAGE), if
-# any; each check cleans up what it leaves in its own temporary folder.
+# CMAKE_COMMAND names the cmake of the build and CMAKE_GENERATOR its generator, PROGRAM_DIR the
+# program's folder in its install prefix, APP_ID the application's id the build was given
+# (TESSELKA_APP_ID), PACKAGE_BUILD_DIR the folder tools/package.sh builds in (kept, as are the
+# builds of other_app_id and reproducible_package beside it, so that later runs build only what
+# changed), HOMEPAGE the homepage the build was given (TESSELKA_HOMEPAGE), if any; each check
+# cleans up what it leaves in its own temporary folder.
 set -euo pipefail
 
 if (($# != 5)); then
@@ -22,8 +31,11 @@ if (($# != 5)); then
 fi
 check=$1 source_dir=$2 build_dir=$3 config=$4 version=$5
 cmake_command=${CMAKE_COMMAND:-cmake}
+cmake_generator=${CMAKE_GENERATOR:-Ninja}
 program_dir=${PROGRAM_DIR:-games}
-package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/debian-build}
+app_id=${APP_ID:-org.example.tesselka}
+default_app_id=org.example.tesselka
+package_build_dir=${PACKAGE_BUILD_DIR:-$build_dir/packaging/package-build}
 homepage=${HOMEPAGE:-}
 packaging=$source_dir/packaging
 read -r -a icon_sizes < <(sed -n "s/^png //p" "$source_dir/artwork/icon/sizes.txt")
@@ -34,9 +46,21 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Stops the check unless every tool given is installed and, run by CTest, the check declares the
+# need the tool stands for (cmake/TestNeeds.cmake): the X server and its tools are the need
+# display, the rest packaging-tools.
 need() {
-  local tool
+  local tool kind
   for tool in "$@"; do
+    case $tool in
+      Xvfb | xdotool | xprop) kind=display ;;
+      *) kind=packaging-tools ;;
+    esac
+    if [[ -n ${TESSELKA_TEST_NEEDS+set} && ",$TESSELKA_TEST_NEEDS," != *",$kind,"* ]]; then
+      echo "FAIL: the check uses '$tool' but does not declare the need '$kind' (it declares" \
+        "'$TESSELKA_TEST_NEEDS'): add it to the test's NEEDS where the test is defined" >&2
+      exit 1
+    fi
     if ! command -v "$tool" >/dev/null; then
       echo "FAIL: '$tool' is not installed; ./tools/setup.sh installs it" >&2
       exit 1
@@ -68,10 +92,39 @@ desktop_value() {
   sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$1"'=//p}' "$2" | head -n 1
 }
 
-# The component id the metainfo declares; the installed file is named after it.
-appstream_id() {
-  sed -n 's:.*<id>[[:space:]]*\([^<[:space:]]*\)[[:space:]]*</id>.*:\1:p' \
-    "$packaging/tesselka.metainfo.xml.in" | head -n 1
+# What the metainfo FILE says, one fact a line: "id ID", "launchable ID", "developer ID NAME",
+# "summary LANGUAGE LENGTH TEXT" (LENGTH in characters), and for each release, newest first,
+# "release VERSION DATE" followed by its description's paragraphs and items ("p TEXT", "li TEXT",
+# white space folded).
+metainfo_facts() {
+  python3 - "$1" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+
+def text(element):
+    return " ".join("".join(element.itertext()).split())
+
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+root = ET.parse(sys.argv[1]).getroot()
+print("id", text(root.find("id")))
+for launchable in root.findall("launchable"):
+    print("launchable", text(launchable))
+for developer in root.findall("developer"):
+    name = developer.find("name")
+    print("developer", developer.get("id"), text(name) if name is not None else "")
+for summary in root.findall("summary"):
+    print("summary", summary.get(LANG, "C"), len(text(summary)), text(summary))
+for release in root.iter("release"):
+    print("release", release.get("version"), (release.get("date") or "")[:10])
+    for element in release.iter():
+        if element.tag in ("p", "li"):
+            print(element.tag, text(element))
+EOF
+}
+
+# The releases in FILE's facts.
+releases_of() {
+  metainfo_facts "$1" | sed -n '/^release /,$p'
 }
 
 # appstreamcli's SUBCOMMAND (validate or validate-tree) on TARGET. AppStream 1.0 warns when a
@@ -89,24 +142,26 @@ changelog_version() {
   dpkg-parsechangelog -l "$1" -S Version
 }
 
-# Every file the installation must hold, relative to the prefix, sorted; $1 is the program's folder.
+# Every file the installation must hold, relative to the prefix, sorted; $1 is the program's
+# folder, $2 "upstream" for an install of the upstream files or "debian" for tools/package.sh's
+# package, which adds Debian's own files.
 expected_files() {
   local size
   {
     echo "$1/tesselka"
-    echo share/applications/tesselka.desktop
+    echo "share/applications/$app_id.desktop"
     for size in "${icon_sizes[@]}"; do
-      echo "share/icons/hicolor/${size}x${size}/apps/tesselka.png"
+      echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     done
-    echo share/icons/hicolor/scalable/apps/tesselka.svg
-    echo "share/metainfo/$(appstream_id).metainfo.xml"
+    echo "share/icons/hicolor/scalable/apps/$app_id.svg"
+    echo "share/metainfo/$app_id.metainfo.xml"
     echo share/man/man6/tesselka.6.gz
     echo share/man/sr@latin/man6/tesselka.6.gz
-    echo share/doc/tesselka/changelog.Debian.gz
-    echo share/lintian/overrides/tesselka
-    if [[ -f $source_dir/LICENSE || -f $source_dir/LICENSE.txt || -f $source_dir/LICENSE.md ||
-          -f $source_dir/COPYING ]]; then
+    echo share/doc/tesselka/NEWS
+    if [[ $2 == debian ]]; then
+      echo share/doc/tesselka/changelog.Debian.gz
       echo share/doc/tesselka/copyright
+      echo share/lintian/overrides/tesselka
     fi
   } | LC_ALL=C sort
 }
@@ -131,7 +186,7 @@ png_size() {
 
 check_desktop_entry() {
   need desktop-file-validate
-  local entry=$packaging/tesselka.desktop output
+  local entry=$build_dir/packaging/$app_id.desktop output
   output=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry"
   if [[ -n $output ]]; then
     echo "$output" >&2
@@ -140,13 +195,14 @@ check_desktop_entry() {
 
   local key expected value
   while read -r key expected; do
+    expected=${expected//\$app_id/$app_id}
     value=$(desktop_value "$key" "$entry")
     [[ $value == "$expected" ]] || fail "$key is '$value', not '$expected'"
   done <<'EOF'
 Type Application
 Name Tesselka
 Exec tesselka
-Icon tesselka
+Icon $app_id
 StartupWMClass tesselka
 Terminal false
 EOF
@@ -163,9 +219,10 @@ EOF
 }
 
 check_metainfo() {
-  need appstreamcli
-  local metainfo=$build_dir/packaging/tesselka.metainfo.xml
+  need appstreamcli python3 dpkg-parsechangelog
+  local metainfo=$build_dir/packaging/$app_id.metainfo.xml
   appstream_valid validate "$metainfo" || fail "appstreamcli rejects $metainfo"
+  metainfo_facts "$metainfo" >"$work/facts" || fail "the metainfo cannot be read"
 
   # The homepage is the one the build was given, or none.
   local homepages
@@ -182,19 +239,41 @@ check_metainfo() {
     grep -q "<$element xml:lang=\"sr@latin\">" "$metainfo" || fail "the metainfo has no <$element> in sr@latin"
   done
 
-  local id
-  id=$(appstream_id)
+  # The component, its menu entry and its developer share the application's id and its name-space.
+  local id launchable developer
+  id=$(sed -n 's/^id //p' "$work/facts")
+  [[ $id == "$app_id" ]] || fail "component id '$id' is not the build's id $app_id"
   [[ $id == *.*.* ]] || fail "component id '$id' is not a reverse domain name"
+  launchable=$(sed -n 's/^launchable //p' "$work/facts")
+  [[ $launchable == "$app_id.desktop" && -f $build_dir/packaging/$launchable ]] ||
+    fail "launchable '$launchable' is not the build's menu entry $app_id.desktop"
+  developer=$(sed -n 's/^developer //p' "$work/facts")
+  [[ $developer == "${app_id%.*} "?* ]] ||
+    fail "the developer '$developer' has no name or no id in the name-space ${app_id%.*}"
 
-  local launchable
-  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
-  [[ -n $launchable && -f $packaging/$launchable ]] ||
-    fail "launchable '$launchable' is not a desktop file in packaging/"
+  # Software centres cut a summary longer than 35 characters (Flathub refuses one), in every language.
+  local language length summary
+  while read -r language length summary; do
+    ((length <= 35)) || fail "the summary in $language is $length characters long: '$summary'"
+  done < <(sed -n 's/^summary //p' "$work/facts")
+  grep -q '^summary C ' "$work/facts" || fail "the metainfo has no summary"
 
-  # The newest release is listed first and must be the version being built.
-  local release
-  release=$(sed -n 's:.*<release[^>]* version="\([^"]*\)".*:\1:p' "$metainfo" | head -n 1)
-  [[ $release == "$version" ]] || fail "newest release in the metainfo is '$release', not $version"
+  # The releases are the ones NEWS tells, each with its description, as AppStream's own reader of
+  # NEWS makes them; the newest is the version being built, released on the day of the package's
+  # newest changelog entry.
+  cp "$metainfo" "$work/from-news.xml"
+  if ! appstreamcli news-to-metainfo "$source_dir/NEWS" "$work/from-news.xml" "$work/from-news.xml" >&2; then
+    fail "appstreamcli cannot read NEWS"
+  elif ! diff -u <(releases_of "$work/from-news.xml") <(releases_of "$metainfo") >&2; then
+    fail "the metainfo's releases differ from NEWS (- NEWS as appstreamcli reads it, + metainfo)"
+  fi
+  local newest changelog_day
+  newest=$(releases_of "$metainfo" | head -n 1)
+  changelog_day=$(date -u -d "@$(dpkg-parsechangelog -l "$packaging/deb/changelog" -STimestamp)" +%F)
+  [[ $newest == "release $version $changelog_day" ]] ||
+    fail "the newest release is '$newest', not 'release $version $changelog_day'"
+  releases_of "$metainfo" | awk '/^release / { if (bare) exit 1; bare = 1; next } { bare = 0 } END { exit bare }' ||
+    fail "a release has no description"
 
   # Software centres fetch every address given; one in a domain reserved for examples
   # (RFC 2606) leads nowhere.
@@ -220,12 +299,12 @@ check_metainfo() {
 }
 
 check_install_tree() {
-  need appstreamcli readelf man lexgrog dpkg-parsechangelog
+  need appstreamcli readelf man lexgrog
   local prefix=$work/prefix
   stage "$prefix"
 
   (cd "$prefix" && find . ! -type d | sed 's:^\./::' | LC_ALL=C sort) >"$work/installed"
-  expected_files "$program_dir" >"$work/expected"
+  expected_files "$program_dir" upstream >"$work/expected"
   if ! diff -u "$work/expected" "$work/installed" >&2; then
     fail "the installed files differ from the expected list (- expected, + installed)"
   fi
@@ -235,15 +314,19 @@ check_install_tree() {
   if readelf -d "$program" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' >&2; then
     fail "the installed program carries a library search path"
   fi
+  # Wayland compositors know the windows by the menu entry's name, which the program gives Qt (a
+  # string of UTF-16 units, whose zero bytes go here).
+  grep -qaF "$app_id" < <(tr -d '\0' <"$program") ||
+    fail "the program does not carry the application's id $app_id"
 
   local size file
   for size in "${icon_sizes[@]}"; do
-    file=$prefix/share/icons/hicolor/${size}x${size}/apps/tesselka.png
+    file=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     [[ -f $file ]] || continue
     [[ $(png_size "$file") == "$size $size" ]] ||
       fail "the ${size}x${size} icon is $(png_size "$file") pixels"
   done
-  grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/tesselka.svg" 2>/dev/null ||
+  grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" 2>/dev/null ||
     fail "the scalable icon is not an SVG image"
 
   # The desktop entry, the metainfo and the icons, checked together as installed.
@@ -265,14 +348,30 @@ check_install_tree() {
     [[ $(zgrep -m 1 '^\.TH ' "$page") == *" \"Tesselka $version\" "* ]] ||
       fail "the title line of $page does not name Tesselka $version"
   done
+}
 
-  # The changelog is one dpkg reads, and its newest entry is this version.
-  local changelog=$work/changelog.Debian
-  gunzip -c "$prefix/share/doc/tesselka/changelog.Debian.gz" >"$changelog" 2>/dev/null ||
-    fail "changelog.Debian.gz is not gzip data"
-  local newest
-  newest=$(changelog_version "$changelog" 2>&1) || fail "dpkg cannot read the changelog: $newest"
-  [[ $newest == "$version"-* ]] || fail "the changelog's newest entry is '$newest', not $version-N"
+# install_tree on a build of its own, configured with another application's id (kept beside the
+# package's build, so that later runs build only what changed): every name and every reference
+# is that id's, and the default id is nowhere, not in the program either.
+check_other_app_id() {
+  need appstreamcli readelf man lexgrog
+  local other=net.tesselka_check.other
+  local other_build=$build_dir/packaging/other-app-id-build
+  if ! { "$cmake_command" -S "$source_dir" -B "$other_build" -G "$cmake_generator" \
+           -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTESSELKA_APP_ID="$other" &&
+         "$cmake_command" --build "$other_build"; } >"$work/other-build.log" 2>&1; then
+    tail -n 40 "$work/other-build.log" >&2
+    fail "the build with TESSELKA_APP_ID=$other failed"
+    return
+  fi
+  app_id=$other build_dir=$other_build config=Release program_dir=games check_install_tree
+  if grep -rlF "$default_app_id" "$work/prefix" >&2 ||
+      find "$work/prefix" -name "*$default_app_id*" | grep . >&2; then
+    fail "the install with TESSELKA_APP_ID=$other still names $default_app_id"
+  fi
+  grep -qaF "$default_app_id" < <(tr -d '\0' <"$work/prefix/games/tesselka") &&
+    fail "the program built with TESSELKA_APP_ID=$other still carries $default_app_id"
+  return 0
 }
 
 check_debian_package() {
@@ -288,9 +387,9 @@ check_debian_package() {
   fi
   # The package's version is the one its changelog gives for this release.
   local debian_version
-  debian_version=$(changelog_version "$packaging/changelog.Debian")
+  debian_version=$(changelog_version "$packaging/deb/changelog")
   [[ $debian_version == "$version"-* ]] ||
-    fail "packaging/changelog.Debian's newest entry is '$debian_version', not $version-N"
+    fail "packaging/deb/changelog's newest entry is '$debian_version', not $version-N"
   [[ ${deb##*/} == "tesselka_${debian_version}_$(dpkg --print-architecture).deb" ]] ||
     fail "the package is called ${deb##*/}"
 
@@ -298,7 +397,7 @@ check_debian_package() {
   dpkg-deb -c "$deb" >"$work/contents"
   awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$work/contents" |
     LC_ALL=C sort >"$work/packaged"
-  expected_files games >"$work/expected"
+  expected_files games debian >"$work/expected"
   if ! diff -u "$work/expected" "$work/packaged" >&2; then
     fail "the package's files differ from the expected list (- expected, + packaged)"
   fi
@@ -330,6 +429,14 @@ check_debian_package() {
   mkdir "$work/unpacked"
   dpkg-deb -x "$deb" "$work/unpacked"
   local program=$work/unpacked/usr/games/tesselka
+  local doc=$work/unpacked/usr/share/doc/tesselka
+
+  # The changelog is one dpkg reads, and its newest entry is the package's version.
+  local newest
+  newest=$(gunzip -c "$doc/changelog.Debian.gz" 2>/dev/null >"$work/changelog" &&
+           changelog_version "$work/changelog" 2>&1) || fail "dpkg cannot read the changelog: $newest"
+  [[ $newest == "$debian_version" ]] || fail "the changelog's newest entry is '$newest', not $debian_version"
+  check_copyright "$doc/copyright"
 
   # Depends: the fonts the program draws with, and the package of each library it links, as
   # this release names it (libqt6core6 became libqt6core6t64 in Debian 13): the library as the
@@ -393,11 +500,115 @@ check_debian_package() {
   fi
 }
 
+# The field FIELD of the paragraph of the machine-readable copyright FILE whose first line is
+# FIRST, a line each: the value on the field's own line, then its continuation lines without
+# their leading space, a lone dot standing for an empty line.
+copyright_field() {
+  awk -v first="$2" -v field="$3" '
+    BEGIN { RS = ""; FS = "\n" }
+    $1 == first {
+      for (i = 1; i <= NF; i++) {
+        if (index($i, field ":") == 1) {
+          value = substr($i, length(field) + 2)
+          sub(/^ /, "", value)
+          if (value != "") print value
+          taking = 1
+        } else if (taking && $i ~ /^ /) {
+          line = substr($i, 2)
+          print (line == "." ? "" : line)
+        } else {
+          taking = 0
+        }
+      }
+    }' "$1"
+}
+
+# The package's copyright (FILE) is in Debian's machine-readable form, gives the licence and the
+# copyright line of LICENSE, and has a paragraph of its own for each picture whose licence
+# artwork/CREDITS.md says is not the program's.
+check_copyright() {
+  local file=$1
+  [[ $(head -n 1 "$file") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "the copyright is not in Debian's machine-readable form"
+  local licence_text
+  licence_text=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")
+  [[ $(copyright_field "$file" "License: Expat" License | tail -n +2) == "$licence_text" ]] ||
+    fail "the copyright's Expat licence is not the text of LICENSE"
+  local copyright_line
+  copyright_line=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+  [[ $(copyright_field "$file" "Files: *" Copyright) == "$copyright_line" ]] ||
+    fail "the copyright of Files: * is not LICENSE's '$copyright_line'"
+
+  local picture licence
+  while IFS='|' read -r picture licence; do
+    [[ $licence == *"same licence as the program"* ]] && continue
+    [[ -n $(copyright_field "$file" "Files: artwork/$picture" License) ]] ||
+      fail "the copyright has no paragraph for artwork/$picture, whose licence is: $licence"
+  done < <(awk '/^### .*`pictures\/[^`]*`/ { match($0, /`pictures\/[^`]*`/); picture = substr($0, RSTART + 1, RLENGTH - 2) }
+                picture && /\*\*Licence:\*\*/ { sub(/.*\*\*Licence:\*\* */, ""); print picture "|" $0; picture = "" }' \
+             "$source_dir/artwork/CREDITS.md")
+}
+
+# Runs tools/package.sh from SOURCE into BUILD with the time zone TZ, the locale LC_ALL and the
+# umask UMASK given; prints the package's path.
+package_with() {
+  local source=$1 build=$2 tz=$3 locale=$4 mask=$5
+  (umask "$mask" && cd / && TZ=$tz LC_ALL=$locale TESSELKA_HOMEPAGE=$homepage \
+     "$source/tools/package.sh" "$build") 2>>"$work/package.log" | tail -n 1
+}
+
+# Tells how two packages differ: their members, their control data, their lists of files, and the
+# files whose contents differ.
+explain_difference() {
+  local a=$1 b=$2 side
+  for side in a b; do
+    mkdir -p "$work/$side"
+    dpkg-deb -R "${!side}" "$work/$side"
+    { ar tv "${!side}" && dpkg-deb -c "${!side}"; } >"$work/$side.list"
+  done
+  diff -u "$work/a.list" "$work/b.list" >&2 || true
+  diff -ru "$work/a/DEBIAN" "$work/b/DEBIAN" >&2 || true
+  (cd "$work/a" && find . -type f ! -path './DEBIAN/*' -print0 | sort -z |
+     xargs -0 -I{} sh -c 'cmp -s "$1" "$2/$1" || echo "contents differ: $1"' sh {} "$work/b") >&2
+}
+
+# tools/package.sh twice: in its usual build folder, and from a copy of the sources in folders of
+# other names and depths, made later, in another time zone, locale and umask. Both packages must
+# be the same, byte for byte. The copy and its build are kept beside the package's build, the copy
+# refreshed with the files that changed since.
+check_reproducible_package() {
+  need dpkg-deb dpkg-shlibdeps dpkg-buildflags dpkg-parsechangelog cmp ar
+  local kept=$build_dir/packaging/reproducible-elsewhere
+  local copy=$kept/another/folder/tesselka-copy entry
+  mkdir -p "$copy"
+  for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
+    case ${entry##*/} in
+      .git | build*) continue ;;
+    esac
+    [[ $build_dir == "$entry" || $build_dir == "$entry"/* ]] && continue
+    cp -RPu "$entry" "$copy/"
+  done
+
+  local first second
+  first=$(package_with "$source_dir" "$package_build_dir" UTC C.UTF-8 022)
+  second=$(package_with "$copy" "$kept/build-of-the-copy" XYZ-14 C 002)
+  if [[ ! -f $first || ! -f $second ]]; then
+    cat "$work/package.log" >&2
+    fail "tools/package.sh made no package"
+    return
+  fi
+  sha256sum "$first" "$second" >&2
+  if ! cmp "$first" "$second" >&2; then
+    explain_difference "$first" "$second"
+    fail "the two packages differ"
+  fi
+}
+
 check_installed_program_starts() {
   need Xvfb xdotool xprop
   local prefix=$work/prefix
   stage "$prefix"
-  local entry=$prefix/share/applications/tesselka.desktop
+  local entry=$prefix/share/applications/$app_id.desktop
 
   mkdir -p "$work/home" "$work/runtime"
   chmod 700 "$work/runtime"
@@ -464,7 +675,8 @@ check_installed_program_starts() {
 }
 
 case $check in
-  desktop_entry | metainfo | install_tree | debian_package | installed_program_starts)
+  desktop_entry | metainfo | install_tree | other_app_id | debian_package | reproducible_package | \
+    installed_program_starts)
     "check_$check" ;;
   *)
     echo "unknown check '$check'" >&2

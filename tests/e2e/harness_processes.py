@@ -73,6 +73,7 @@ class Processes:
         return env
 
     def _spawn(self, name, argv, env, **kwargs):
+        testkit.check_declared(argv)
         log_path = os.path.join(self.tmp, name + ".log")
         log = open(log_path, "wb")
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", log),

@@ -82,6 +82,9 @@ def scenario(s):
             ("DISPLAY %s with nothing listening" % dead, {"DISPLAY": dead}, x11_dead, x11_dead),
             ("DISPLAY %s, no runtime folder" % dead, {"DISPLAY": dead, "XDG_RUNTIME_DIR": None}, x11_dead, x11_dead),
             ("nothing set, with Qt's -platform argument", {"args": ["-platform", "offscreen"]}, nothing, nothing),
+            # The game takes no arguments: it tells no version and no help either.
+            ("nothing set, asked for its version and help", {"args": ["--version", "--help", "-v"]}, nothing,
+             nothing),
             ("WAYLAND_DISPLAY with no compositor", {"WAYLAND_DISPLAY": "wayland-none"}, wayland_dead, no_plugin),
             ("WAYLAND_DISPLAY, no runtime folder", {"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": None},
              ["WAYLAND_DISPLAY=wayland-0 cannot be found: XDG_RUNTIME_DIR is not set"],

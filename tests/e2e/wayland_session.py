@@ -187,6 +187,11 @@ def check_wayland_window(s, proc, what):
     s.check(not other, "%s: the game writes nothing on stdout or stderr (got %r)" % (what, other))
     titles = requests(protocol, "xdg_toplevel.set_title")
     s.check(titles == ['"Tesselka"'], "%s: one top-level window, titled 'Tesselka' (titles %s)" % (what, titles))
+    # The compositor finds the window's menu entry, and with it its name and icon, by the app id.
+    if s.args.app_id:
+        app_ids = requests(protocol, "xdg_toplevel.set_app_id")
+        s.check(app_ids == ['"%s"' % s.args.app_id], "%s: the window's app id is the menu entry's name, %s (got %s)"
+                % (what, s.args.app_id, app_ids))
     # The window as the compositor knows it: the client area, with Qt's frame around it unless the
     # compositor offered to draw one (xdg-decoration).
     geometries = sizes(protocol, "xdg_surface.set_window_geometry")

@@ -23,6 +23,13 @@ add_executable(window_rect ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_rect.cpp)
 target_link_options(window_rect PRIVATE -static)
 set_target_properties(window_rect PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
+# A UI Automation client, as a Windows screen reader is one: it reads the game's tree and invokes
+# its controls. Built as window_rect is.
+add_executable(uia_tree ${CMAKE_CURRENT_SOURCE_DIR}/wine/uia_tree.cpp)
+target_link_libraries(uia_tree PRIVATE ole32 oleaut32 shell32)
+target_link_options(uia_tree PRIVATE -static)
+set_target_properties(uia_tree PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
 set(package "Tesselka-${PROJECT_VERSION}-win64")
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
 set(common_args
@@ -59,4 +66,19 @@ foreach(scenario ${wine_scenarios})
   set_tests_properties(wine_${scenario} PROPERTIES
     TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
     ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
+endforeach()
+
+# The game read through UI Automation, as Narrator and NVDA read it: its tree, and Invoke. Each
+# runs where Wine's UI Automation client goes that far, and ends as skipped, saying why in its
+# output, where it does not: Wine 8 (Debian 12) registers no CUIAutomation class, and Wine 10
+# (Debian 13) gives its client no control patterns, hence no Invoke.
+foreach(scenario windows_uia_tree windows_uia_invoke)
+  add_test(NAME wine_${scenario}
+    COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py
+      --wine ${TESSELKA_WINE64}
+      --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
+      ${common_args})
+  set_tests_properties(wine_${scenario} PROPERTIES
+    TIMEOUT 300 LABELS "windows;wine;wine-uia" FIXTURES_REQUIRED windows_folder SKIP_RETURN_CODE 77
+    ENVIRONMENT "TESSELKA_UIA_TREE=$<TARGET_FILE:uia_tree>")
 endforeach()

@@ -1,11 +1,12 @@
-// tests/wine/uia_tree.cpp: a UI Automation client, as a Windows screen reader is one: it takes the
-// top-level window of a given title with IUIAutomation::ElementFromHandle, walks the raw tree under
-// it and prints one line per element; given a name too, it invokes the first element of that name
-// instead, as a screen reader's click does.
+// tests/wine/uia_tree.cpp: a UI Automation client, as a Windows screen reader is one: it takes each
+// shown top-level window of a given title with IUIAutomation::ElementFromHandle, walks the raw tree
+// under it and prints one line per element; given a name too, it invokes the first element of that
+// name instead (the Invoke pattern), as a screen reader's click does.
 //
 // The interfaces are declared here, each up to the last method used, in the order of the
 // UIAutomationClient type library: Debian 12's mingw-w64 headers have the property ids but not
-// the client's interfaces.
+// the client's interfaces. They stay out of the anonymous namespace: there GCC would know every
+// class derived from them in the program, none, and optimise each call on them away.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace uia {
 
 struct Element;
 
@@ -70,6 +71,15 @@ struct Automation : IUnknown {
 struct InvokePattern : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
 };
+
+}  // namespace uia
+
+namespace {
+
+using uia::Automation;
+using uia::Element;
+using uia::InvokePattern;
+using uia::TreeWalker;
 
 constexpr GUID kAutomationClass = {0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
 constexpr GUID kAutomationInterface = {0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
@@ -228,9 +238,11 @@ int run(const wchar_t* title, const std::wstring& wanted)
         std::printf("no window titled %s\n", utf8(title, -1).c_str());
         return kNoWindow;
     }
+    // COM hands each interface back as a void*, taken as one.
+    void* object = nullptr;
+    HRESULT result = CoCreateInstance(kAutomationClass, nullptr, CLSCTX_INPROC_SERVER, kAutomationInterface, &object);
     Ref<Automation> automation;
-    HRESULT result = CoCreateInstance(kAutomationClass, nullptr, CLSCTX_INPROC_SERVER, kAutomationInterface,
-                                      reinterpret_cast<void**>(automation.out()));
+    automation.p = static_cast<Automation*>(object);
     if (result != S_OK) {
         std::printf("no UI Automation client: CoCreateInstance(CUIAutomation) failed with %s\n", hex(result).c_str());
         return kNoAutomation;
@@ -265,8 +277,10 @@ int run(const wchar_t* title, const std::wstring& wanted)
         std::printf("no element named %s\n", target.c_str());
         return kNotFound;
     }
+    object = nullptr;
+    result = found.p->GetCurrentPatternAs(kInvokePattern, kInvokeInterface, &object);
     Ref<InvokePattern> invoke;
-    result = found.p->GetCurrentPatternAs(kInvokePattern, kInvokeInterface, reinterpret_cast<void**>(invoke.out()));
+    invoke.p = static_cast<InvokePattern*>(object);
     if (result != S_OK || !invoke.p) {
         std::printf("no Invoke pattern on %s: GetCurrentPatternAs failed with %s\n", target.c_str(),
                     hex(result).c_str());

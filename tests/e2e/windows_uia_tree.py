@@ -60,7 +60,7 @@ def scenario(s):
                         "tile 1 to move up into cell 49", label="moved")
     board = uia.main_board(s, uia.trees(s))
     after, hole = uia.check_board(s, board, "after the move")
-    s.check(hole == 1 and after == dict(placed, **{1: 49}), "after the move tile 1 says it stands on cell 49, "
+    s.check(hole == 1 and after == {**placed, 1: 49}, "after the move tile 1 says it stands on cell 49, "
             "cell 1 says it is empty, and no other tile moved")
     check_focus_rule(s, board, "in a game")
 

@@ -75,19 +75,18 @@ def trees(s):
 def no_client(s):
     """Why this Wine gives no UI Automation client at all, or None when it gives one. Wine 8
     registers no CUIAutomation class: its uiautomationcore's DllGetClassObject is an unimplemented
-    stub. From Wine 10 on the class is there, so its absence fails the test."""
+    stub. From Wine 10 on the class is there, so its absence fails the test. Asked before the
+    game starts, the client finds no window in a Wine that gives it one."""
     s.prepare_wine()
     code, out = client(s, "Tesselka")
     version, major = wine_version(s)
     if code == NO_AUTOMATION and REGDB_E_CLASSNOTREG in out and major < 10:
-        return "%s gives no UI Automation client: %s (REGDB_E_CLASSNOTREG, the class is not registered)" % (
-            version, out.strip())
+        return "%s: %s (REGDB_E_CLASSNOTREG: this Wine registers no CUIAutomation class)" % (version, out.strip())
     return None
 
 
 def skip(s, reason):
-    """Ends the scenario as skipped, saying why in the test's output."""
-    s.note("SKIPPED, nothing of this was checked: %s" % reason)
+    """Ends the scenario as skipped; run() says why in the test's output."""
     s.skipped = reason
 
 
@@ -104,7 +103,7 @@ def run(name, scenario, description):
         h.run(name, recorded, description)
     except SystemExit as end:
         if end.code == 0 and sessions and sessions[0].skipped:
-            print("%s: SKIPPED: %s" % (name, sessions[0].skipped))
+            print("%s: SKIPPED, nothing of it was checked: %s" % (name, sessions[0].skipped))
             sys.exit(SKIPPED)
         raise
 

@@ -18,8 +18,8 @@ def scenario(s):
     code, out = uia.client(s, "Tesselka", "Nova Igra")
     version, _ = uia.wine_version(s)
     if code == uia.NO_PATTERN and uia.E_NOTIMPL in out:
-        uia.skip(s, "%s gives its UI Automation client no control patterns, so no Invoke: %s (E_NOTIMPL)"
-                 % (version, out.strip()))
+        uia.skip(s, "%s: %s (E_NOTIMPL: this Wine gives its UI Automation client no control patterns, "
+                 "so no Invoke)" % (version, out.strip()))
         return
     s.require(code == 0, "the client invokes 'Nova Igra' (exit code %d: %s)" % (code, out.strip()))
     s.wait_shot(lambda sh: h.fresh_game_board(sh) and sh.region(h.BOARD) != before.region(h.BOARD), 10,

@@ -233,11 +233,6 @@ std::vector<HWND> windowsTitled(const wchar_t* title)
 
 int run(const wchar_t* title, const std::wstring& wanted)
 {
-    const std::vector<HWND> windows = windowsTitled(title);
-    if (windows.empty()) {
-        std::printf("no window titled %s\n", utf8(title, -1).c_str());
-        return kNoWindow;
-    }
     // COM hands each interface back as a void*, taken as one.
     void* object = nullptr;
     HRESULT result = CoCreateInstance(kAutomationClass, nullptr, CLSCTX_INPROC_SERVER, kAutomationInterface, &object);
@@ -257,6 +252,11 @@ int run(const wchar_t* title, const std::wstring& wanted)
     if (result != S_OK || !walker.p) {
         std::printf("no tree walker: CreateTreeWalker failed with %s\n", hex(result).c_str());
         return kNoTree;
+    }
+    const std::vector<HWND> windows = windowsTitled(title);
+    if (windows.empty()) {
+        std::printf("no window titled %s\n", utf8(title, -1).c_str());
+        return kNoWindow;
     }
     Ref<Element> found;
     for (const HWND window : windows) {

@@ -56,6 +56,8 @@ set(wine_scenarios
   windows_chooser     # a pasted megabyte: the caret follows, keys stay quick, memory returns
   windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
   windows_installer   # silent install, the installed game starts, silent uninstall leaves nothing
+  windows_uia_tree    # the tree through UI Automation: the controls, the board, the dialog, the focus
+  windows_uia_invoke  # "Nova Igra" invoked through UI Automation starts a game
 )
 foreach(scenario ${wine_scenarios})
   add_test(NAME wine_${scenario}
@@ -65,20 +67,10 @@ foreach(scenario ${wine_scenarios})
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
     TIMEOUT 300 LABELS "windows;wine" FIXTURES_REQUIRED windows_folder
-    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>")
+    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_UIA_TREE=$<TARGET_FILE:uia_tree>")
 endforeach()
-
-# The game read through UI Automation, as Narrator and NVDA read it: its tree, and Invoke. Each
-# runs where Wine's UI Automation client goes that far, and ends as skipped, saying why in its
-# output, where it does not: Wine 8 (Debian 12) registers no CUIAutomation class, and Wine 10
-# (Debian 13) gives its client no control patterns, hence no Invoke.
-foreach(scenario windows_uia_tree windows_uia_invoke)
-  add_test(NAME wine_${scenario}
-    COMMAND ${TESSELKA_E2E_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${scenario}.py
-      --wine ${TESSELKA_WINE64}
-      --artifacts ${CMAKE_CURRENT_BINARY_DIR}/e2e-artifacts/${scenario}
-      ${common_args})
-  set_tests_properties(wine_${scenario} PROPERTIES
-    TIMEOUT 300 LABELS "windows;wine;wine-uia" FIXTURES_REQUIRED windows_folder SKIP_RETURN_CODE 77
-    ENVIRONMENT "TESSELKA_UIA_TREE=$<TARGET_FILE:uia_tree>")
-endforeach()
+# Each UI Automation test runs where Wine's client goes that far, and ends as skipped (exit code
+# 77), saying why in its output, where it does not: Wine 8 (Debian 12) registers no CUIAutomation
+# class, and Wine 10 (Debian 13) gives its client no control patterns, hence no Invoke.
+set_tests_properties(wine_windows_uia_tree wine_windows_uia_invoke PROPERTIES
+  SKIP_RETURN_CODE 77 LABELS "windows;wine;wine-uia")

@@ -13,7 +13,7 @@ import sys
 import harness as h
 from accessibility import neighbours
 
-SKIPPED = 77
+SKIPPED = 77  # the tests' SKIP_RETURN_CODE in tests/windows.cmake
 
 # The client's exit codes (tests/wine/uia_tree.cpp), each with a line that gives the HRESULT.
 NO_AUTOMATION, NO_PATTERN = 4, 7

@@ -25,7 +25,7 @@ def scenario(s):
     s.wait_shot(lambda sh: h.fresh_game_board(sh) and sh.region(h.BOARD) != before.region(h.BOARD), 10,
                 "a new game's board after Invoke on 'Nova Igra'", label="invoked")
     board = uia.main_board(s, uia.trees(s))
-    placed, hole = uia.check_board(s, board, "invoked new game")
+    _, hole = uia.check_board(s, board, "invoked new game")
     s.check(hole == 49 and board.solve.enabled, "the invoked new game leaves cell 49 empty and enables 'Rešenje'")
 
     h.ask_to_close(s)

@@ -32,8 +32,8 @@ def check_start(s, board):
 
 
 def check_focus_rule(s, board, what):
-    takers = sorted({e.name or "(field)" for e in board.elements[1:] if e.focusable})
-    s.check(takers == ["(field)", "Slagalica:"] and board.chooser.focusable,
+    takers = sorted((e.type, e.name) for e in board.elements[1:] if e.focusable)
+    s.check(takers == [(uia.COMBO_BOX, "Slagalica:"), (uia.EDIT, "")],
             "%s: only the chooser and its field take the keyboard focus (%s)" % (what, takers))
 
 

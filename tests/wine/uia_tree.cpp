@@ -121,8 +121,11 @@ std::string hex(HRESULT result)
     return text;
 }
 
+// UTF-8 of `length` characters of `text`, or of all of it up to its end when `length` is -1.
 std::string utf8(const wchar_t* text, int length)
 {
+    if (length < 0)
+        length = static_cast<int>(wcslen(text));
     std::string out(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
     return out;
@@ -142,8 +145,11 @@ std::string field(const VARIANT& value)
         const LONG count = value.parray->rgsabound[0].cElements;
         if (SafeArrayAccessData(value.parray, reinterpret_cast<void**>(&numbers)) != S_OK)
             return "?";
-        for (LONG i = 0; i < count; ++i)
-            text += (i ? " " : "") + std::to_string(static_cast<long>(numbers[i]));
+        for (LONG i = 0; i < count; ++i) {
+            if (i)
+                text += ' ';
+            text += std::to_string(static_cast<long>(numbers[i]));
+        }
         SafeArrayUnaccessData(value.parray);
         return text;
     }

@@ -28,6 +28,13 @@ add_executable(window_texts ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_texts.cpp)
 target_link_options(window_texts PRIVATE -static)
 set_target_properties(window_texts PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
+# A UI Automation client, as a Windows screen reader is one: it reads the game's tree and invokes
+# its controls. Built as window_rect is.
+add_executable(uia_tree ${CMAKE_CURRENT_SOURCE_DIR}/wine/uia_tree.cpp)
+target_link_libraries(uia_tree PRIVATE ole32 oleaut32 shell32)
+target_link_options(uia_tree PRIVATE -static)
+set_target_properties(uia_tree PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
 set(package "Tesselka-${PROJECT_VERSION}-win64")
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked)
 set(common_args
@@ -66,6 +73,8 @@ set(wine_scenarios
   windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
   windows_installer   # silent install, the Start-menu entry starts the game, the programs list, nothing left
   windows_installer_pages  # the pages clicked through in Serbian, the finish page starts the game
+  windows_uia_tree    # the tree through UI Automation: the controls, the board, the dialog, the focus
+  windows_uia_invoke  # "Nova Igra" invoked through UI Automation starts a game
 )
 foreach(scenario ${wine_scenarios})
   add_test(NAME wine_${scenario}
@@ -75,6 +84,11 @@ foreach(scenario ${wine_scenarios})
       ${common_args})
   set_tests_properties(wine_${scenario} PROPERTIES
     TIMEOUT 300 LABELS windows FIXTURES_REQUIRED windows_folder
-    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_WINDOW_TEXTS=$<TARGET_FILE:window_texts>")
+    ENVIRONMENT "TESSELKA_WINDOW_RECT=$<TARGET_FILE:window_rect>;TESSELKA_WINDOW_TEXTS=$<TARGET_FILE:window_texts>;TESSELKA_UIA_TREE=$<TARGET_FILE:uia_tree>")
   tesselka_test_needs(wine_${scenario} NEEDS python display window-manager wine)
 endforeach()
+# Each UI Automation test runs where Wine's client goes that far, and ends as skipped (exit code
+# 77), saying why in its output, where it does not: Wine 8 (Debian 12) registers no CUIAutomation
+# class, and Wine 10 (Debian 13) gives its client no control patterns, hence no Invoke.
+set_tests_properties(wine_windows_uia_tree wine_windows_uia_invoke PROPERTIES SKIP_RETURN_CODE 77)
+set_property(TEST wine_windows_uia_tree wine_windows_uia_invoke APPEND PROPERTY LABELS wine-uia)

@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <limits>

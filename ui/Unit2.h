@@ -19,7 +19,7 @@ public:
     void Label1Click();
 
 private:
-    platform::Bevel* Bevel1;
-    platform::Label* Label1;
-    platform::Label* Label2;
+    platform::Bevel* Bevel1 = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::Label* Label2 = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "platform/label.h"
 #include "platform/modal_window.h"
 #include "platform/painted_control.h"
+#include "platform/screen_pixels.h"
 
 namespace accessibility {
 
@@ -69,6 +70,9 @@ bool reachable(QWidget& control)
 class AccessibleControl final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit AccessibleControl(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    // Where the control lies, in the pixels that the platform's tools count in.
+    QRect rect() const override { return platform::toAssistivePixels(QAccessibleWidget::rect(), *widget()); }
 
     QAccessible::Role role() const override
     {

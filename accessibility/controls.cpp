@@ -11,6 +11,7 @@
 #include "accessibility/announcement.h"
 #include "accessibility/caption.h"
 #include "accessibility/chooser.h"
+#include "accessibility/windows.h"
 #include "platform/bevel.h"
 #include "platform/image.h"
 #include "platform/label.h"
@@ -203,6 +204,8 @@ private:
 
 QAccessibleInterface* accessibleControlFactory(const QString& className, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return accessibleApplication();
     if (auto* announcement = qobject_cast<Announcement*>(object))
         return accessibleAnnouncement(*announcement);
     if (!object || !object->isWidgetType())

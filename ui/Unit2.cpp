@@ -1,7 +1,10 @@
 // ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
 #include "ui/Unit2.h"
 
+#include <QEvent>
+
 #include "accessibility/controls.h"
+#include "accessibility/windows.h"
 #include "platform/bevel.h"
 #include "platform/label.h"
 #include "platform/window.h"
@@ -11,6 +14,7 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 {
     // Read whole by a screen reader when it opens, as OK takes no focus.
     accessibility::setAccessibleRole(*this, accessibility::AccessibleRole::Alert);
+    accessibility::tellControlsShownWithWindow(*this);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});
@@ -41,4 +45,11 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 void TForm2::Label1Click()
 {
     close();  // while shown modally this ends the modal loop
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
+    platform::ModalWindow::changeEvent(event);
 }

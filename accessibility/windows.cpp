@@ -2,9 +2,7 @@
 #include "accessibility/windows.h"
 
 #include <QAccessibleObject>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QWindow>
 
 namespace accessibility {
@@ -41,34 +39,11 @@ public:
     }
 };
 
-// Tells of each control of the window when the window shows or hides.
-class ShownWithWindow final : public QObject {
-public:
-    explicit ShownWithWindow(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool shown = event->type() == QEvent::Show;
-        if ((shown || event->type() == QEvent::Hide) && QAccessible::isActive()) {
-            for (QWidget* control : static_cast<QWidget*>(watched)->findChildren<QWidget*>()) {
-                QAccessibleEvent told(control, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-                QAccessible::updateAccessibility(&told);
-            }
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 QAccessibleInterface* accessibleApplication()
 {
     return new AccessibleApplication;
-}
-
-void tellControlsShownWithWindow(QWidget& window)
-{
-    new ShownWithWindow(window);
 }
 
 }  // namespace accessibility

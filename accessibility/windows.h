@@ -2,7 +2,6 @@
 #pragma once
 
 class QAccessibleInterface;
-class QWidget;
 
 namespace accessibility {
 
@@ -12,9 +11,5 @@ namespace accessibility {
 // (it reports both at once), so a tool that read a hidden control would hold it as invisible once
 // shown.
 [[nodiscard]] QAccessibleInterface* accessibleApplication();
-
-// Has listening tools told that the window's controls show and hide with it, as the platform's
-// bridge tells only of the window itself. Set on a window that is shown and hidden again.
-void tellControlsShownWithWindow(QWidget& window);
 
 }  // namespace accessibility

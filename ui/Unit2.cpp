@@ -4,7 +4,6 @@
 #include <QEvent>
 
 #include "accessibility/controls.h"
-#include "accessibility/windows.h"
 #include "platform/bevel.h"
 #include "platform/label.h"
 #include "platform/window.h"
@@ -14,7 +13,6 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 {
     // Read whole by a screen reader when it opens, as OK takes no focus.
     accessibility::setAccessibleRole(*this, accessibility::AccessibleRole::Alert);
-    accessibility::tellControlsShownWithWindow(*this);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tesselka"));
     platform::makeFixedWindow(*this, {287, 121}, ui::kWindowColour, {});

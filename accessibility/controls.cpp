@@ -236,8 +236,9 @@ protected:
 private:
     std::optional<QString> content() const
     {
-        if (roleOf(*widget()) == AccessibleRole::Counter)
-            return withReviewedWidth(static_cast<const Label*>(widget())->text(), kCounterTextWidth);
+        const auto* label = qobject_cast<const Label*>(widget());
+        if (label && roleOf(*label) == AccessibleRole::Counter)
+            return withReviewedWidth(label->text(), kCounterTextWidth);
         const AccessibleFacts* facts = factsOf(*widget());
         return facts ? facts->content(*widget()) : std::nullopt;
     }

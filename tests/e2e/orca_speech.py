@@ -62,6 +62,27 @@ class Player:
         return self.orca.heard()[index - 1]
 
 
+def move_beside(s, player, message, side, tile):
+    """From the empty cell under review, goes to the tile on that side of it, as the message names
+    it, and clicks it; returns the next message. Orca's line above or below aims at the place that
+    the review last moved along a line to: if Orca says another tile, the review goes along the
+    line to the right one."""
+    empty, _ = movable(message)
+    said = player.press(DIRECTION_KEYS[side])
+    if not said or said[-1] != tile:
+        s.note("%s of cell %d Orca said %s, not %s: along the line" % (side, empty, said, tile))
+        for key in ["KP_Left"] * 2 + ["KP_Right"] * 4:
+            said = player.press(key)
+            if said and said[-1] == tile:
+                break
+    s.require(said and said[-1] == tile, "Orca finds tile %s %s of the empty cell %d (said %s)"
+              % (tile, side, empty, said))
+    message = player.click_for_message("the move of tile %s" % tile)
+    s.require(message.removeprefix("notification ").startswith("Pločica %s na polju %d," % (tile, empty)),
+              "Orca says that tile %s moved into cell %d (%r)" % (tile, empty, message))
+    return message
+
+
 def movable(message):
     """The empty cell and the tiles that may move, by side, that a message names."""
     match = MESSAGE.match(message)
@@ -92,32 +113,48 @@ def scenario(s):
     costs = []
     for move in range(MOVES):
         keys = player.keys
-        empty, sides = movable(message)
-        side, tile = rng.choice(sides)
+        side, tile = rng.choice(movable(message)[1])
         if move == 0:
             player.press(NEXT_LINE)
             said = player.press(NEXT_LINE)
             s.check(said and said[-1].split()[:1] == [tile], "two lines down, the board's first row begins with "
                     "tile %s (%s)" % (tile, said))
+            message = player.click_for_message("the move of tile %s" % tile)
         else:
-            said = player.press(DIRECTION_KEYS[side])
-            if not said or said[-1] != tile:
-                s.note("move %d: %s of cell %d Orca said %s, not %s: along the line" % (move, side, empty, said, tile))
-                for key in ["KP_Left"] * 2 + ["KP_Right"] * 4:
-                    said = player.press(key)
-                    if said and said[-1] == tile:
-                        break
-            s.require(said and said[-1] == tile, "move %d: Orca finds tile %s %s of the empty cell %d (said %s)"
-                      % (move, tile, side, empty, said))
-        message = player.click_for_message("the move of tile %s" % tile)
-        s.require(message.removeprefix("notification ").startswith("Pločica %s na polju %d," % (tile, empty)),
-                  "move %d: Orca says that tile %s moved into cell %d (%r)" % (move, tile, empty, message))
+            message = move_beside(s, player, message, side, tile)
         costs.append(player.keys - keys)
     average = sum(costs) / len(costs)
     s.note("Orca keys from one move's message to the next, over %d moves: %s, on average %.1f"
            % (MOVES, costs, average))
     s.check(average <= KEYS_PER_MOVE, "a move costs at most %d of Orca's keys on average (%.1f: %s)"
             % (KEYS_PER_MOVE, average, costs))
+
+    # Flat review left and entered again in the middle of a game takes a new picture of the
+    # window, with the cells' texts as they are now; one move more, found from the top left by the
+    # empty cell's row and column, changes two of them.
+    player.press(FLAT_REVIEW)
+    player.press(FLAT_REVIEW)
+    empty, sides = movable(message)
+    row, column = (0, 0) if empty == 49 else ((empty - 1) // 8 + 1, (empty - 1) % 8)
+    player.press("Insert+KP_Home")
+    for _ in range(2 + row):
+        player.press(NEXT_LINE)
+    for _ in range(column):
+        player.press("KP_Right")
+    message = move_beside(s, player, message, *sides[0])
+
+    # Flat review shows the board as it is now, with no refresh: line by line from the top left,
+    # the cell above the board and the six rows read the tiles as the game's cells hold them.
+    player.press("Insert+KP_Home")
+    player.press(NEXT_LINE)
+    read = [player.press(NEXT_LINE)[-1].split() for _ in range(7)]
+    frame = a.window(a.application(s.app.pid), a.pyatspi.ROLE_FRAME, "Tesselka")
+    cells = [a.one(frame, a.pyatspi.ROLE_PUSH_BUTTON, "Polje %d" % n).queryText().getText(0, -1).strip()
+             for n in [49] + list(range(1, 49))]
+    rows = [cells[:1]] + [cells[1 + 8 * row:9 + 8 * row] for row in range(6)]
+    s.check(read == rows and sorted(w for w in cells if w != "prazno") == sorted(str(t) for t in range(1, 49)),
+            "flat review reads the 48 tiles where the cells hold them, after the moves, with no refresh "
+            "(Orca read %s; the cells hold %s)" % (read, rows))
 
     # "Rešenje", two words right of "Nova" on the commands' line, below the counter's line at the
     # top left: the completion dialog is heard, and becomes what flat review reads.

@@ -133,13 +133,19 @@ class Orca:
             raise h.Failure("Orca says %s (it said %s)" % (what, self.heard()[since:]))
         return found[0]
 
-    def press(self, *keys, settle=0.4):
+    def press(self, *keys, settle=0.4, answer=3.0):
         """Presses Orca's keys one after another, as a player does, each once Orca has answered the
-        one before (its log stays still for `settle` seconds); returns what Orca said meanwhile."""
+        one before: once it has said something after it (within `answer` seconds; a key it answers
+        with silence costs that wait) and its log has then stayed still for `settle` seconds.
+        Returns what Orca said meanwhile."""
         before = len(self.heard())
         for key in keys:
+            said = len(self.heard())
             self.s.x("xdotool", "key", key)
             self.keys += 1
+            deadline = time.monotonic() + answer
+            while len(self.heard()) == said and time.monotonic() < deadline:
+                time.sleep(0.05)
             self.quiet(settle)
         return self.heard()[before:]
 

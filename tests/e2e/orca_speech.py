@@ -42,10 +42,10 @@ class Player:
         self.s, self.orca = s, orca
         self.keys = 0
 
-    def press(self, key):
+    def press(self, key, answer=3.0):
         """Presses one key and returns what Orca said after it."""
         self.keys += 1
-        return heard_words(self.orca.press(key, settle=0.3))
+        return heard_words(self.orca.press(key, settle=0.3, answer=answer))
 
     def press_until(self, key, word, most, what):
         """Presses the key until Orca says `word`, at most `most` times."""
@@ -57,7 +57,7 @@ class Player:
     def click_for_message(self, what):
         """Clicks what is under review and returns the message that Orca says after it."""
         mark = len(self.orca.heard())
-        self.press(CLICK)
+        self.press(CLICK, answer=0)
         index = self.orca.says(lambda line: bool(MESSAGE.match(line)), what, timeout=15, since=mark)
         return self.orca.heard()[index - 1]
 
@@ -75,6 +75,8 @@ def move_beside(s, player, message, side, tile):
             said = player.press(key)
             if said and said[-1] == tile:
                 break
+    if not (said and said[-1] == tile):
+        player.orca.keep_log()
     s.require(said and said[-1] == tile, "Orca finds tile %s %s of the empty cell %d (said %s)"
               % (tile, side, empty, said))
     message = player.click_for_message("the move of tile %s" % tile)
@@ -162,13 +164,13 @@ def scenario(s):
     player.press_until(NEXT_LINE, "Nova Igra Rešenje Brojevi", 2, "the commands' line")
     player.press_until("KP_Right", "Rešenje", 3, "'Rešenje'")
     mark = len(orca.heard())
-    player.press(CLICK)
+    player.press(CLICK, answer=0)
     orca.says(lambda x: "Slagalica kompletna !" in x, "the completion dialog", since=mark)
     said = player.press(FLAT_REVIEW)
     if "OK" not in said:
         player.press_until(NEXT_LINE, "OK", 2, "the dialog's OK")
     mark = len(orca.heard())
-    player.press(CLICK)
+    player.press(CLICK, answer=0)
     s.wait_window_gone("Tesselka", h.DIALOG_SIZE, 10)
     # The focus comes back to the chooser, and flat review reads the main window again.
     orca.says(lambda x: x.startswith("Slagalica: ") and "editable combo box" in x, "the chooser again", since=mark)

@@ -32,9 +32,22 @@ def at_scale(s, a, scale):
         else:
             env[variable] = value
     s.app = s._spawn(name, [s.exe], env=env)
-    s.main = window = s.wait_for_window("Tesselka", (h.CLIENT_SIZE[0] * scale, h.CLIENT_SIZE[1] * scale), 20)
+    size = (h.CLIENT_SIZE[0] * scale, h.CLIENT_SIZE[1] * scale)
+    s.main = s.wait_for_window("Tesselka", size, 20)
     app = a.application(s.app.pid)
     frame = a.window(app, p.ROLE_FRAME, "Tesselka")
+    # The window manager places the window once it is mapped; Qt hears of its place a little later.
+    placed = []
+
+    def settled():
+        placed[:] = [s.window_info(s.main.wid)]
+        return extents(a, frame) == (placed[0].x, placed[0].y, placed[0].width, placed[0].height)
+
+    try:
+        s.wait_until(settled, 5, "the window to settle")
+    except h.Failure:
+        pass
+    s.main = window = placed[0]
     s.check(extents(a, frame) == (window.x, window.y, window.width, window.height),
             "x%d: the window's extents are its place on screen (%s, on screen %s)" % (scale, extents(a, frame), window))
     for cell in (1, 12, 48, 49):

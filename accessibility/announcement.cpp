@@ -4,6 +4,8 @@
 #include <QAccessibleObject>
 #include <QWidget>
 
+#include "platform/screen_pixels.h"
+
 namespace accessibility {
 
 namespace {
@@ -26,7 +28,7 @@ public:
     QRect rect() const override
     {
         const auto* window = static_cast<const QWidget*>(object()->parent());
-        return {window->mapToGlobal(QPoint(0, 0)), QSize(0, 0)};
+        return platform::toAssistivePixels({window->mapToGlobal(QPoint(0, 0)), QSize(0, 0)}, *window);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "accessibility/caption.h"
+#include "platform/screen_pixels.h"
 
 namespace accessibility {
 
@@ -32,6 +33,9 @@ std::optional<QString> nameWithoutOne(const QComboBox& box)
 class AccessibleChooser final : public QAccessibleWidget {
 public:
     explicit AccessibleChooser(QComboBox& chooser) : QAccessibleWidget(&chooser, QAccessible::ComboBox) {}
+
+    // Where the chooser lies, in the pixels that the platform's tools count in.
+    QRect rect() const override { return platform::toAssistivePixels(QAccessibleWidget::rect(), box()); }
 
     int childCount() const override { return box().isEditable() ? 2 : 1; }
 
@@ -57,7 +61,8 @@ public:
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        if (box().isEditable() && box().lineEdit()->rect().contains(box().lineEdit()->mapFromGlobal(QPoint(x, y))))
+        const QPoint at = platform::fromAssistivePixels(QPoint(x, y), box());
+        if (box().isEditable() && box().lineEdit()->rect().contains(box().lineEdit()->mapFromGlobal(at)))
             return child(1);
         return nullptr;
     }

@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <limits>
@@ -12,11 +11,14 @@
 #include "accessibility/announcement.h"
 #include "accessibility/caption.h"
 #include "accessibility/chooser.h"
+#include "accessibility/read_only_text.h"
+#include "accessibility/windows.h"
 #include "platform/bevel.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/modal_window.h"
 #include "platform/painted_control.h"
+#include "platform/screen_pixels.h"
 
 namespace accessibility {
 
@@ -30,6 +32,8 @@ namespace {
 
 // Kept on the widgets themselves, so that they go with them.
 constexpr char kRole[] = "accessibilityRole";
+// The counter's text as a screen reader reviews it: as long as the largest count it can show.
+constexpr int kCounterTextWidth = std::numeric_limits<int>::digits10 + 1;
 
 AccessibleRole roleOf(const QWidget& widget)
 {
@@ -56,6 +60,19 @@ bool isPressable(const QWidget& widget)
     return widget.isEnabled() && (!facts || facts->pressable(widget));
 }
 
+// The window's children that assistive tools are shown, in stacking order: all but those read
+// through another.
+QList<QWidget*> shownChildren(const QWidget& window, const AccessibleFacts& facts)
+{
+    QList<QWidget*> shown;
+    for (QObject* child : window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && !facts.readThroughAnother(*widget))
+            shown.append(widget);
+    }
+    return shown;
+}
+
 // Where a click would find the control: shown, inside its window's client
 // area, and not under a modal window of the program.
 bool reachable(QWidget& control)
@@ -67,9 +84,12 @@ bool reachable(QWidget& control)
 }
 
 // A painted label, image or bevel, or one of the game's windows.
-class AccessibleControl final : public QAccessibleWidget, public QAccessibleValueInterface {
+class AccessibleControl final : public QAccessibleWidget, public QAccessibleValueInterface, public ReadOnlyText {
 public:
     explicit AccessibleControl(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    // Where the control lies, in the pixels that the platform's tools count in.
+    QRect rect() const override { return platform::toAssistivePixels(QAccessibleWidget::rect(), *widget()); }
 
     QAccessible::Role role() const override
     {
@@ -132,22 +152,29 @@ public:
     }
 
     // A window's spoken messages are its last child.
-    int childCount() const override { return QAccessibleWidget::childCount() + (announcementObject() ? 1 : 0); }
+    int childCount() const override { return controlCount() + (announcementObject() ? 1 : 0); }
 
     QAccessibleInterface* child(int index) const override
     {
         QObject* announcement = announcementObject();
-        if (announcement && index == QAccessibleWidget::childCount())
+        if (announcement && index == controlCount())
             return QAccessible::queryAccessibleInterface(announcement);
-        return QAccessibleWidget::child(index);
+        const AccessibleFacts* facts = windowFacts();
+        if (!facts)
+            return QAccessibleWidget::child(index);
+        const QList<QWidget*> shown = shownChildren(*widget(), *facts);
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         QObject* announcement = announcementObject();
         if (announcement && child && child->object() == announcement)
-            return QAccessibleWidget::childCount();
-        return QAccessibleWidget::indexOfChild(child);
+            return controlCount();
+        const AccessibleFacts* facts = windowFacts();
+        if (!facts)
+            return QAccessibleWidget::indexOfChild(child);
+        return child ? static_cast<int>(shownChildren(*widget(), *facts).indexOf(child->object())) : -1;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -155,6 +182,8 @@ public:
         if (type == QAccessible::ValueInterface)
             return roleOf(*widget()) == AccessibleRole::Counter ? static_cast<QAccessibleValueInterface*>(this)
                                                                 : nullptr;
+        if (type == QAccessible::TextInterface)
+            return content() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -177,8 +206,12 @@ public:
         // The tool's call returns first: the click may open a modal dialog,
         // whose loop must not run inside the tool's request.
         QTimer::singleShot(0, control, [control] {
-            if (isPressable(*control) && reachable(*control))
-                control->click();
+            if (!isPressable(*control))
+                return;
+            const AccessibleFacts* facts = factsOf(*control);
+            PaintedControl* target = facts ? facts->pressTarget(*control) : control;
+            if (target && reachable(*target))
+                target->click();
         });
     }
 
@@ -194,12 +227,41 @@ public:
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
+protected:
+    // What the control holds, where a screen reader reads it as text: what a cell holds, or the
+    // counter's count.
+    QString readOnlyText() const override { return content().value_or(QString()); }
+    QRect readOnlyTextRect() const override { return rect(); }
+
 private:
+    std::optional<QString> content() const
+    {
+        const auto* label = qobject_cast<const Label*>(widget());
+        if (label && roleOf(*label) == AccessibleRole::Counter)
+            return withReviewedWidth(label->text(), kCounterTextWidth);
+        const AccessibleFacts* facts = factsOf(*widget());
+        return facts ? facts->content(*widget()) : std::nullopt;
+    }
+
+    // The facts of a window whose children they tell about.
+    const AccessibleFacts* windowFacts() const
+    {
+        return widget()->isWindow() ? AccessibleFacts::of(*widget()) : nullptr;
+    }
+
+    int controlCount() const
+    {
+        const AccessibleFacts* facts = windowFacts();
+        return facts ? static_cast<int>(shownChildren(*widget(), *facts).size()) : QAccessibleWidget::childCount();
+    }
+
     QObject* announcementObject() const { return widget()->isWindow() ? Announcement::of(*widget()) : nullptr; }
 };
 
 QAccessibleInterface* accessibleControlFactory(const QString& className, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return accessibleApplication();
     if (auto* announcement = qobject_cast<Announcement*>(object))
         return accessibleAnnouncement(*announcement);
     if (!object || !object->isWidgetType())
@@ -250,6 +312,21 @@ void setAccessibleRole(QWidget& control, AccessibleRole role)
 
 AccessibleFacts::AccessibleFacts(QWidget& window) : QObject(&window)
 {
+}
+
+std::optional<QString> AccessibleFacts::content(const QWidget&) const
+{
+    return std::nullopt;
+}
+
+bool AccessibleFacts::readThroughAnother(const QWidget&) const
+{
+    return false;
+}
+
+PaintedControl* AccessibleFacts::pressTarget(QWidget& control) const
+{
+    return qobject_cast<PaintedControl*>(&control);
 }
 
 const AccessibleFacts* AccessibleFacts::of(const QWidget& window)

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace platform {
+class PaintedControl;
+}
+
 namespace accessibility {
 
 // Gives screen readers and other assistive tools (through AT-SPI on Linux, UI
@@ -44,6 +48,13 @@ public:
     // Whether a command's Press would do anything now; one that would not is reported as
     // disabled. A disabled widget is never pressable.
     [[nodiscard]] virtual bool pressable(const QWidget& control) const = 0;
+    // What the control holds, as the text that a screen reader reads of it; nothing gives it no text.
+    [[nodiscard]] virtual std::optional<QString> content(const QWidget& control) const;
+    // Whether assistive tools read this control through another that stands for it, and are not
+    // shown it itself.
+    [[nodiscard]] virtual bool readThroughAnother(const QWidget& control) const;
+    // The control that a Press on `control` clicks: the control itself unless it stands for another.
+    [[nodiscard]] virtual platform::PaintedControl* pressTarget(QWidget& control) const;
 
     [[nodiscard]] static const AccessibleFacts* of(const QWidget& window);
 };

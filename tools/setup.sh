@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity xfwm4 dbus-daemon xdotool x11-utils imagemagick valgrind
   at-spi2-core python3-pyatspi orca

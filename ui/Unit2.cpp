@@ -1,6 +1,8 @@
 // ui/Unit2.cpp: the completion dialog, shown modally each time the board is complete.
 #include "ui/Unit2.h"
 
+#include <QEvent>
+
 #include "accessibility/controls.h"
 #include "platform/bevel.h"
 #include "platform/label.h"
@@ -41,4 +43,11 @@ TForm2::TForm2(QWidget* parent) : platform::ModalWindow(parent)
 void TForm2::Label1Click()
 {
     close();  // while shown modally this ends the modal loop
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
+    platform::ModalWindow::changeEvent(event);
 }

@@ -11,6 +11,9 @@ class Label;
 // "Slagalica kompletna !" with one command, "OK". It has no close button and
 // no default or cancel button: Enter and Esc do nothing, only "OK" or a close
 // request from the window system ends it. Hidden again afterwards, and reused.
+// No control of it takes the keyboard focus: while it is active the window
+// holds the focus itself, as it takes the keys, so that a screen reader
+// follows the focus into it and reads it.
 class TForm2 : public platform::ModalWindow {
     Q_OBJECT
 public:
@@ -18,8 +21,11 @@ public:
 
     void Label1Click();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
-    platform::Bevel* Bevel1;
-    platform::Label* Label1;
-    platform::Label* Label2;
+    platform::Bevel* Bevel1 = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::Label* Label2 = nullptr;
 };

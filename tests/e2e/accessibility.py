@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tests/e2e/accessibility.py: the game read and played through AT-SPI alone, as a screen reader
 does: what every control says it is, a whole game by Press ("Nova Igra", moves, "Rešenje", OK), the
-events that follow the board and the counter, and the exit question's Yes."""
+events that follow the board and the counter, and the exit question's Yes. What a screen reader
+finds is read as it reads it, through libatspi's cache."""
 
 import random
 import time
@@ -22,15 +23,14 @@ def neighbours(cell):
 
 
 class Game:
-    """The main window as AT-SPI shows it."""
+    """The main window as AT-SPI shows it: the board is its 49 cells, each holding a tile or none."""
 
     def __init__(self, a, app):
         self.a = a
         p = a.pyatspi
         self.window = a.window(app, p.ROLE_FRAME, "Tesselka")
         kids = a.children(self.window)
-        self.tiles = {n: a.one(self.window, p.ROLE_PUSH_BUTTON, "Pločica %d" % n) for n in range(1, 49)}
-        self.cells = {n: a.one(self.window, p.ROLE_LABEL, "Polje %d" % n) for n in range(1, 50)}
+        self.cells = {n: a.one(self.window, p.ROLE_PUSH_BUTTON, "Polje %d" % n) for n in range(1, 50)}
         self.new_game = a.one(self.window, p.ROLE_PUSH_BUTTON, "Nova Igra")
         self.solve = a.one(self.window, p.ROLE_PUSH_BUTTON, "Rešenje")
         self.caption = a.one(self.window, p.ROLE_LABEL, "Slagalica:")
@@ -40,33 +40,39 @@ class Game:
         self.kids = kids
 
     def placed(self):
-        """Where each tile says it stands: tile -> cell, from its description."""
+        """Where each tile stands by the cells' descriptions: tile -> cell ("Pločica 12, pripada
+        polju 12" on cell 30 puts tile 12 there)."""
         out = {}
-        for n, tile in self.tiles.items():
-            words = tile.description.split(",")[0].split()
-            out[n] = int(words[-1]) if words[:2] == ["na", "polju"] else None
+        for n, cell in self.cells.items():
+            words = cell.description.split(",")[0].split()
+            if words[:1] == ["Pločica"]:
+                out[int(words[1])] = n
         return out
 
     def empty_cells(self):
         return {n for n, cell in self.cells.items() if cell.description == "prazno"}
 
     def pressable(self):
-        return {n for n, tile in self.tiles.items() if self.a.enabled(tile)}
+        """The tiles on the cells that take a Press."""
+        placed = {c: t for t, c in self.placed().items()}
+        return {placed.get(n) for n, cell in self.cells.items() if self.a.enabled(cell)}
+
+    def text(self, cell):
+        text = self.cells[cell].queryText()
+        return text.getText(0, -1)
 
 
 def check_start(s, a, g):
     p = a.pyatspi
-    s.check(len(g.kids) == 49 + 48 + 2 + 4 + 1, "the main window has the 49 cells, 48 tiles, two frames, four "
-            "labels and the chooser as its children (%d children)" % len(g.kids))
+    s.check(len(g.kids) == 49 + 2 + 4 + 1, "the main window has the 49 cells, two frames, four labels and the "
+            "chooser as its children, and no tile: they are read through their cells (%d children)" % len(g.kids))
     s.check(len(g.separators) == 2 and not any(a.showing(x) for x in g.separators),
             "the two frames around the commands are separators that are not reported as showing")
-    s.check(all(a.showing(c) and not a.actions(c) for c in g.cells.values()),
-            "the 49 cells are labels that show, named by their numbers, with no action")
-    s.check(g.empty_cells() == set(range(1, 50)), "before the first game every cell says it is empty")
-    s.check(all(a.actions(t) == ["Press"] and not a.showing(t) and not a.enabled(t) and t.description == ""
-                for t in g.tiles.values()),
-            "before the first game the 48 tiles are push buttons with Press that are not showing, not enabled "
-            "and stand nowhere")
+    s.check(all(a.showing(c) and a.actions(c) == ["Press"] and not a.enabled(c) for c in g.cells.values()),
+            "the 49 cells are push buttons named by their numbers that show, with Press, and before the first game "
+            "none holds a tile to move")
+    s.check(g.empty_cells() == set(range(1, 50)) and all(g.text(n).strip() == "prazno" for n in g.cells),
+            "before the first game every cell says it is empty")
     s.check(a.actions(g.new_game) == ["Press"] and a.enabled(g.new_game), "'Nova Igra' is an enabled push "
             "button with Press")
     s.check(a.actions(g.solve) == ["Press"] and a.showing(g.solve) and not a.enabled(g.solve),
@@ -92,20 +98,27 @@ def check_start(s, a, g):
 
 
 def check_board(s, a, g, what):
-    """The tiles' descriptions place every tile on its own cell, the cells' say which one is empty,
-    and exactly the tiles beside it offer a Press. Returns (tile -> cell, empty cell)."""
+    """The cells' descriptions place every tile on a cell of its own and leave one cell empty, each
+    cell reads its tile in one word, and exactly the cells of the tiles beside the empty cell offer
+    a Press. Returns (tile -> cell, empty cell)."""
     placed = g.placed()
     empty = g.empty_cells()
-    s.require(None not in placed.values() and len(set(placed.values())) == 48 and len(empty) == 1
+    s.require(sorted(placed) == list(range(1, 49)) and len(set(placed.values())) == 48 and len(empty) == 1
               and empty.isdisjoint(placed.values()),
-              "%s: the tiles stand on 48 different cells and the one other cell says it is empty "
+              "%s: the cells hold the 48 tiles, one each, and the one other cell says it is empty "
               "(placed %s, empty %s)" % (what, placed, empty))
     (hole,) = empty
     expected = {t for t, c in placed.items() if c in neighbours(hole)}
-    s.check(g.pressable() == expected, "%s: exactly the tiles beside the empty cell %d are enabled for Press "
-            "(enabled %s, beside it %s)" % (what, hole, sorted(g.pressable()), sorted(expected)))
-    homes = [t for t, c in placed.items() if (t == c) != g.tiles[t].description.endswith("na svom mestu")]
-    s.check(not homes, "%s: a tile says it is in its place exactly when it stands on its home cell %s" % (what, homes))
+    s.check(g.pressable() == expected, "%s: exactly the cells of the tiles beside the empty cell %d are enabled for "
+            "Press (tiles enabled %s, beside it %s)" % (what, hole, sorted(g.pressable()), sorted(expected)))
+    homes = [t for t, c in placed.items() if (t == c) != g.cells[c].description.endswith("na svom mestu")]
+    s.check(not homes, "%s: a cell says its tile is in its place exactly when it is its home cell %s" % (what, homes))
+    words = {n: g.text(n) for n in g.cells}
+    wrong = {n: w for n, w in words.items()
+             if w.split() != [str(t) for t, c in placed.items() if c == n] + (["prazno"] if n == hole else [])}
+    s.check(not wrong and len({len(w) for w in words.values()}) == 1,
+            "%s: each cell's text is its tile's number in one word, or 'prazno', all of one length (wrong %s)"
+            % (what, wrong))
     return placed, hole
 
 
@@ -125,11 +138,10 @@ def scenario(s):
     a = atspi.Accessibility(s)
     a.start()
     s.start_game(env=a.game_env())
-    a.listen("object:state-changed:enabled", "object:state-changed:showing",
-             "object:property-change:accessible-description", "object:property-change:accessible-value",
-             "object:property-change:accessible-name", "window:activate", "object:announcement")
+    a.listen("window:activate", "object:announcement")
     g = Game(a, a.application(s.app.pid))
-    check_start(s, a, g)
+    sr = a.as_screen_reader
+    sr(lambda: check_start(s, a, g))
     before = s.shot("start")
 
     # A new game by Press: it is announced, the board is described, and the counter ticks.
@@ -140,12 +152,14 @@ def scenario(s):
     started = time.monotonic()
     a.wait_event(lambda e: announced(a, mark), 5, "the new game's announcement", since=mark)
     notes = announced(a, mark)
-    s.check(notes[-1:] == ["Nova igra, prazno je polje 49"], "the new game is announced (%s)" % notes)
-    s.check(a.enabled(g.solve) and events_since(a, mark, "object:state-changed:enabled", "Rešenje"),
+    s.check(notes[-1:] == ["Nova igra, prazno je polje 49: dole 1"], "the new game is announced with the one tile "
+            "that may move (%s)" % notes)
+    s.check(sr(lambda: a.enabled(g.solve)) and events_since(a, mark, "object:state-changed:enabled", "Rešenje"),
             "'Rešenje' is enabled by the new game, with a state-change event")
-    placed, hole = check_board(s, a, g, "new game")
+    placed, hole = sr(lambda: check_board(s, a, g, "new game"))
     s.check(hole == 49 and placed[1] == 1, "the new game leaves cell 49 empty with tile 1 on cell 1")
-    s.check(all(a.showing(t) for t in g.tiles.values()), "every tile shows once the game has begun")
+    s.check(sr(lambda: all(a.showing(c) and a.has_state(c, a.pyatspi.STATE_VISIBLE) for c in g.cells.values())),
+            "through a screen reader's cache every cell shows and is visible once the game has begun")
 
     # The counter's value and its events follow the ticks, one a second, as the screen does.
     counter = g.counter[0]
@@ -157,47 +171,49 @@ def scenario(s):
         seen = s.wait_shot(lambda shot: shot.region(h.COUNTER_AREA) != picture, 1.5, "the counter to change on screen",
                            label="tick-%d" % tick)
         picture = seen.region(h.COUNTER_AREA)
-        value, name = a.value(counter), counter.name
-        s.check(value >= tick and name == "%d" % value, "tick %d: the counter's value and name agree (value %r, "
-                "name %r)" % (tick, value, name))
+        value, name, text = sr(lambda: (a.value(counter), counter.name, counter.queryText().getText(0, -1)))
+        s.check(value >= tick and name == "%d" % value and text.strip() == name,
+                "tick %d: the counter's value, name and text agree (value %r, name %r, text %r)"
+                % (tick, value, name, text))
     elapsed = time.monotonic() - started
     s.check(2.0 <= elapsed <= 4.5, "three ticks take about three seconds (%.1f s)" % elapsed)
 
-    # Moves by Press. A tile that cannot move does nothing; one that can jumps into the empty cell,
-    # and the screen shows it where its description says.
+    # Moves by Press on the cells. A cell whose tile cannot move does nothing; one whose tile can
+    # moves it into the empty cell, and the screen shows it where the cells say.
     rng = random.Random(17)
     for move in range(6):
-        placed, hole = check_board(s, a, g, "move %d" % move)
-        stuck = rng.choice(sorted(set(placed) - g.pressable()))
-        tile = rng.choice(sorted(g.pressable()))
+        placed, hole = sr(lambda: check_board(s, a, g, "move %d" % move))
+        movable = sr(g.pressable)
+        stuck = rng.choice(sorted(set(placed) - movable))
+        tile = rng.choice(sorted(movable))
         mark = len(a.events)
         shot = s.shot("before-move-%d" % move)
-        a.press(g.tiles[stuck])
-        a.press(g.tiles[tile])
+        a.press(g.cells[placed[stuck]])
+        a.press(g.cells[placed[tile]])
         origin = placed[tile]
         moved = s.wait_shot(lambda sh: h.is_empty(sh, origin) and h.is_covered(sh, hole), 5,
                             "tile %d to move from cell %d to %d" % (tile, origin, hole), label="move-%d" % move)
         s.check(h.cell(moved, hole) == h.cell(shot, origin), "move %d: the pressed tile's picture moved" % move)
         a.wait_event(lambda e: any(note.startswith("Pločica %d " % tile) for note in announced(a, mark)), 5,
                      "the move's announcement", since=mark)
-        after = g.placed()
+        after = sr(g.placed)
         s.check(after[stuck] == placed[stuck] and after[tile] == hole and
                 {t: c for t, c in after.items() if t != tile} == {t: c for t, c in placed.items() if t != tile},
-                "move %d: Press on tile %d moved nothing; Press on tile %d moved it alone, from cell %d to %d"
-                % (move, stuck, tile, origin, hole))
+                "move %d: Press on the cell of tile %d moved nothing; Press on tile %d's moved it alone, from cell %d "
+                "to %d" % (move, stuck, tile, origin, hole))
         described = {e[1] for e in events_since(a, mark, "object:property-change:accessible-description")}
-        s.check(described == {"Pločica %d" % tile, "Polje %d" % origin, "Polje %d" % hole},
-                "move %d: description changes come from the moved tile and the two cells alone (%s)"
-                % (move, sorted(described)))
-        now = g.pressable()
+        s.check(described == {"Polje %d" % origin, "Polje %d" % hole},
+                "move %d: description changes come from the two cells alone (%s)" % (move, sorted(described)))
+        now = {c for t, c in after.items() if t in sr(g.pressable)}
         toggled = {e[1] for e in events_since(a, mark, "object:state-changed:enabled")}
-        before_move = {t for t, c in placed.items() if c in neighbours(hole)}
-        s.check(toggled == {"Pločica %d" % t for t in now ^ before_move},
-                "move %d: state changes come from the tiles whose Press came or went (%s)" % (move, sorted(toggled)))
-    last, _ = check_board(s, a, g, "after the moves")
+        before_move = {c for c in neighbours(hole)} - {hole}
+        s.check(toggled == {"Polje %d" % c for c in now ^ before_move},
+                "move %d: state changes come from the cells whose Press came or went (%s)" % (move, sorted(toggled)))
+    last, _ = sr(lambda: check_board(s, a, g, "after the moves"))
     shuffled = s.shot("shuffled")
 
-    # "Rešenje": the completion dialog is an alert that says its message without taking the focus.
+    # "Rešenje": the completion dialog is an alert that holds the keyboard focus itself, as no
+    # control of it takes it, and says its message.
     mark = len(a.events)
     a.press(g.solve)
     app = a.application(s.app.pid)
@@ -208,17 +224,21 @@ def scenario(s):
     s.check(message == ["Slagalica kompletna !"], "the alert's message is its one label (%s)" % message)
     ok = a.one(alert, a.pyatspi.ROLE_PUSH_BUTTON, "OK")
     a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation", since=mark)
-    focused = [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)]
-    s.check(not focused and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),
-            "nothing in the alert takes the focus: no key stands for OK (focused: %s)" % focused)
-    s.check(a.actions(ok) == ["Press"] and a.enabled(ok), "OK is a push button with Press")
+    a.wait_event(lambda e: e[0] == "object:state-changed:focused" and e[2] == "alert" and e[3] == 1, 5,
+                 "the alert to take the focus", since=mark)
+    focused = sr(lambda: [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)])
+    s.check(focused == ["Slagalica kompletna !"] and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),
+            "the alert holds the focus itself and no control in it takes it: no key stands for OK (focused: %s)"
+            % focused)
+    s.check(sr(lambda: a.actions(ok) == ["Press"] and a.enabled(ok) and a.showing(ok)),
+            "OK is a push button with Press that shows")
     # While it shows, the main window takes no Press, as it takes no click.
     under = s.shot("under-dialog")
     a.press(g.new_game)
-    a.press(g.tiles[1])
+    a.press(g.cells[1])
     time.sleep(1.0)
     s.check(s.shot("pressed-under-dialog").region(h.BOARD) == under.region(h.BOARD) and g.placed()[1] == 1,
-            "Press on 'Nova Igra' or a tile does nothing while the dialog shows")
+            "Press on 'Nova Igra' or a cell does nothing while the dialog shows")
     frozen = a.value(counter)
     a.pump(1.2)
     values = events_since(a, game_mark, "object:property-change:accessible-value")
@@ -229,13 +249,15 @@ def scenario(s):
     s.wait_window_gone("Tesselka", h.DIALOG_SIZE, 5)
     solved = s.wait_shot(lambda sh: all(h.is_covered(sh, n) for n in range(1, 49)) and h.is_empty(sh, 49), 5,
                          "the solved board", label="solved")
-    placed, hole = check_board(s, a, g, "after OK")
-    s.check(all(placed[t] == t for t in placed), "after 'Rešenje' every tile says it stands on its home cell")
-    # What the tiles said before, checked against the pictures: each tile's picture stood on the
-    # cell its description named.
+    placed, hole = sr(lambda: check_board(s, a, g, "after OK"))
+    s.check(all(placed[t] == t for t in placed), "after 'Rešenje' every cell says its tile stands at home")
+    s.check(sr(lambda: [k.name for k in a.children(app)]) == ["Tesselka"],
+            "the hidden dialog is no longer among the game's windows")
+    # What the cells said before, checked against the pictures: each tile's picture stood on the
+    # cell that said it held it.
     shown = h.arrangement(shuffled, h.board_cells(solved))
     wrong = [t for t, c in last.items() if shown[c] != t]
-    s.check(not wrong, "before 'Rešenje' each tile's picture stood on the cell that its description named "
+    s.check(not wrong, "before 'Rešenje' each tile's picture stood on the cell that said it held it "
             "(wrong for tiles %s)" % wrong)
 
     # The exit question is a stock box, answered by Press on its Yes.

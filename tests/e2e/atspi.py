@@ -3,8 +3,12 @@ AT-SPI as a screen reader reads and plays it (Debian's at-spi2-core and python3-
 
 `Accessibility(session).start()` starts a session message bus of the test's own and, on it, the
 AT-SPI bus launcher with its registry, both ended with the session; the game started with
-`game_env()` then finds them as it would in a desktop session. Every read goes to the game itself
-(libatspi's cache is off for it), so that a check sees what the game answers now.
+`game_env()` then finds them as it would in a desktop session.
+
+A screen reader reads through libatspi's cache: what it read once it keeps, and only the events it
+receives change it. `as_screen_reader(read)` reads that way, inside libatspi's own main loop (where
+alone the cache answers), with the events that a screen reader listens to: a check of what a screen
+reader finds goes through it. Any other read goes to the game itself, for what the game answers now.
 """
 
 import os
@@ -24,6 +28,7 @@ class Accessibility:
         self.GLib = None
         self.events = []            # (type, source name, source role name, detail1, any_data), as received
         self._listening = set()
+        self.Atspi = None
 
     # -- the buses ----------------------------------------------------------------------------
 
@@ -67,6 +72,12 @@ class Accessibility:
         os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_address
         import pyatspi
         self.pyatspi = pyatspi
+        self.Atspi = pyatspi.Atspi
+        # The events by which a screen reader's cache follows the game. Qt's bridge sends a name,
+        # description or value change only to a listener of that very kind.
+        self.listen("object:state-changed", "object:property-change:accessible-name",
+                    "object:property-change:accessible-description", "object:property-change:accessible-value",
+                    "object:children-changed", "window:activate")
         self.s.note("accessibility bus at %s" % self.a11y_address)
 
     def game_env(self):
@@ -91,9 +102,27 @@ class Accessibility:
             return False
 
         self.s.wait_until(look, timeout, "the game to appear on the accessibility bus")
-        app = found[0]
-        app.set_cache_mask(self.pyatspi.Atspi.Cache.NONE)
-        return app
+        return found[0]
+
+    def as_screen_reader(self, read):
+        """Runs `read()` as a screen reader reads: inside libatspi's main loop, once the events that
+        have come are taken in, with what its cache holds; returns what `read` returns."""
+        result, errors = [], []
+
+        def run():
+            try:
+                result.append(read())
+            except BaseException as error:  # raised again outside the loop
+                errors.append(error)
+            finally:
+                self.Atspi.event_quit()
+            return False
+
+        self.GLib.idle_add(run, priority=self.GLib.PRIORITY_LOW)
+        self.Atspi.event_main()
+        if errors:
+            raise errors[0]
+        return result[0]
 
     def window(self, app, role, name, timeout=10):
         """The application's top-level window of the role (a pyatspi ROLE_ constant) and name,
@@ -173,9 +202,10 @@ class Accessibility:
 
     def listen(self, *kinds):
         """Registers for events ("object:property-change:accessible-value", "object:state-changed", ...), as a
-        screen reader does; they are collected in `events` while `pump` runs."""
+        screen reader does; they are collected in `events` while `pump` runs. A kind within one already
+        registered for is left out, so that each event is collected once."""
         for kind in kinds:
-            if kind not in self._listening:
+            if not any(kind == known or kind.startswith(known + ":") for known in self._listening):
                 self.pyatspi.Registry.registerEventListener(self._received, kind)
                 self._listening.add(kind)
 

@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -60,9 +61,26 @@ std::vector<int> besideTheEmptyCell(const puzzle::Board& board)
     return tiles;
 }
 
-bool offersPress(QWidget* tile)
+// The tile on the cell, by the bookkeeping of the Tags; 0 for none.
+int tileOnCell(const puzzle::Board& board, int cell)
 {
-    return !accessibleOf(tile)->state().disabled;
+    for (int tile = 1; tile <= puzzle::kTileCount; ++tile) {
+        if (board.tile(tile).Tag == cell)
+            return tile;
+    }
+    return 0;
+}
+
+bool offersPress(QWidget* control)
+{
+    return !accessibleOf(control)->state().disabled;
+}
+
+// What a screen reader reads of the control as its text.
+QString textOf(QWidget* control)
+{
+    QAccessibleTextInterface* text = accessibleOf(control)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QString();
 }
 
 }  // namespace
@@ -77,7 +95,7 @@ private slots:
     void pressDoesWhatAClickDoes_data();
     void pressDoesWhatAClickDoes();
     void pressReturnsBeforeTheDialogAndNotUnderIt();
-    void onlyTilesThatCanMoveOfferPress();
+    void theBoardIsReadCellByCell();
     void counterValueFollowsTheTicks();
     void nothingTakesTheFocus();
 };
@@ -107,12 +125,11 @@ void AccessibilityTest::controlsSayWhatTheyAre_data()
                                  << "" << false << false << true;
     QTest::newRow("the counter") << "Label53" << text << "000"
                                  << "proteklo vreme u sekundama" << false << false << true;
-    QTest::newRow("a cell") << "Label12" << text << "Polje 12"
-                            << "prazno" << false << false << true;
-    QTest::newRow("the cell above the board") << "Label49" << text << "Polje 49"
-                                              << "prazno" << false << false << true;
-    QTest::newRow("a parked tile") << "Image12" << button << "Pločica 12"
-                                   << "" << true << true << false;
+    // Before the first game every cell is empty, so no cell has a tile to move.
+    QTest::newRow("a cell") << "Label12" << button << "Polje 12"
+                            << "prazno" << true << true << true;
+    QTest::newRow("the cell above the board") << "Label49" << button << "Polje 49"
+                                              << "prazno" << true << true << true;
     QTest::newRow("a bevel") << "Bevel1" << int(QAccessible::Separator) << ""
                              << "" << false << false << false;
     QTest::newRow("the main window") << "Form1" << int(QAccessible::Window) << "Tesselka"
@@ -173,9 +190,11 @@ void AccessibilityTest::pressDoesWhatAClickDoes_data()
     QTest::newRow("Nova Igra") << false << "Label50";
     QTest::newRow("Nova Igra in a game") << true << "Label50";
     QTest::newRow("Rešenje before a game") << false << "Label51";
-    QTest::newRow("a tile before a game") << false << "Image48";
-    QTest::newRow("a tile that can move") << true << "Image1";
-    QTest::newRow("a tile that cannot move") << true << "Image2";
+    QTest::newRow("a cell before a game") << false << "Label48";
+    // A new game leaves cell 49 empty, so only tile 1, on cell 1 below it, can move.
+    QTest::newRow("a cell whose tile can move") << true << "Label1";
+    QTest::newRow("a cell whose tile cannot move") << true << "Label2";
+    QTest::newRow("the empty cell") << true << "Label49";
 }
 
 void AccessibilityTest::pressDoesWhatAClickDoes()
@@ -230,7 +249,7 @@ void AccessibilityTest::pressReturnsBeforeTheDialogAndNotUnderIt()
         // Neither a command nor a tile of the main window takes a Press while the dialog shows.
         const puzzle::Board solved = game.form.board();
         press(game.label(50));
-        press(game.tile(1));
+        press(game.label(1));
         QTest::qWait(50);
         checked = game.form.board() == solved;
         press(game.dialog.findChild<QWidget*>(QStringLiteral("Label1")));
@@ -243,28 +262,50 @@ void AccessibilityTest::pressReturnsBeforeTheDialogAndNotUnderIt()
     QVERIFY(puzzle::isComplete(game.form.board()));
 }
 
-void AccessibilityTest::onlyTilesThatCanMoveOfferPress()
+void AccessibilityTest::theBoardIsReadCellByCell()
 {
     Game game(test_support::GameRandom(5));
     game.show();
-    for (int tile = 1; tile <= puzzle::kTileCount; ++tile)
-        QVERIFY(!offersPress(game.tile(tile)));
+    QSet<QObject*> cells;
+    for (int cell = 1; cell <= puzzle::kCellCount; ++cell)
+        cells.insert(game.label(cell));
+    QAccessibleInterface* window = accessibleOf(&game.form);
+    QSet<QObject*> shownCells;
+    for (int child = 0; child < window->childCount(); ++child) {
+        QObject* control = window->child(child)->object();
+        QVERIFY2(!qobject_cast<platform::Image*>(control), "the tiles are read through their cells");
+        QCOMPARE(window->indexOfChild(window->child(child)), child);
+        if (cells.contains(control))
+            shownCells.insert(control);
+    }
+    QCOMPARE(shownCells, cells);
+    for (int cell = 1; cell <= puzzle::kCellCount; ++cell)
+        QVERIFY(!offersPress(game.label(cell)));
     clickAt(game.form, game.label(50)->geometry().center());
+    const int textLength = textOf(game.label(1)).size();
+    QVERIFY(textLength >= 6);  // "prazno" whole
     for (std::size_t move = 0; move < 20; ++move) {
         const puzzle::Board board = game.form.board();
         const std::vector<int> beside = besideTheEmptyCell(board);
-        std::vector<int> offered;
-        for (int tile = 1; tile <= puzzle::kTileCount; ++tile) {
-            if (offersPress(game.tile(tile)))
+        std::vector<int> offered;  // the tiles on the cells that offer Press
+        for (int cell = 1; cell <= puzzle::kCellCount; ++cell) {
+            const int tile = tileOnCell(board, cell);
+            const QString text = textOf(game.label(cell));
+            QCOMPARE(text.size(), textLength);
+            QCOMPARE(text.trimmed(), tile ? QString::number(tile) : QStringLiteral("prazno"));
+            const QString home = tile == cell ? QStringLiteral("Pločica %1, na svom mestu").arg(tile)
+                                              : QStringLiteral("Pločica %1, pripada polju %1").arg(tile);
+            QCOMPARE(accessibleOf(game.label(cell))->text(QAccessible::Description),
+                     tile ? home : QStringLiteral("prazno"));
+            if (offersPress(game.label(cell)))
                 offered.push_back(tile);
         }
+        std::sort(offered.begin(), offered.end());
         QCOMPARE(offered, beside);
         const int tile = beside.at(move % beside.size());
-        press(game.tile(tile));
+        press(game.label(board.tile(tile).Tag));
         QTRY_COMPARE(game.form.board().EmptyCell, board.tile(tile).Tag);
-        QVERIFY(accessibleOf(game.tile(tile))
-                    ->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("na polju %1,").arg(board.EmptyCell)));
+        QCOMPARE(game.form.board().tile(tile).Tag, board.EmptyCell);
     }
 }
 

@@ -1,6 +1,8 @@
 // ui/tests/spoken_board_test.cpp: the board in words: where each tile stands, the empty cell, the messages.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "puzzle/moves.h"
 #include "puzzle/shuffle.h"
 #include "tests/support/random_sources.h"
@@ -45,14 +47,46 @@ TEST(SpokenBoard, WhereATileStands)
     }
 }
 
-TEST(SpokenBoard, OnlyTheCellsNoTileCoversAreEmpty)
+// The board after the moves, one tile after another, from a solved board (cell 49 empty).
+puzzle::Board solvedThenMoved(std::initializer_list<int> tiles)
 {
-    // Tile 5 moved onto cell 6, on tile 6: cells 5 and 49 are empty, 6 is covered twice.
-    const puzzle::Board board = withTileOn(5, 6);
-    for (int cell = 1; cell <= puzzle::kCellCount; ++cell) {
-        SCOPED_TRACE(cell);
-        const bool empty = cell == 5 || cell == 49;
-        EXPECT_EQ(ui::cellDescription(board, cell).toStdString(), empty ? "prazno" : "");
+    puzzle::Board board = puzzle::solved(puzzle::withNumberedCells(puzzle::initialBoard()));
+    for (int tile : tiles)
+        board = puzzle::slide(board, tile).value();
+    return board;
+}
+
+TEST(SpokenBoard, WhatStandsOnACell)
+{
+    // Tile 1 moved up into cell 49: cell 1 is empty, everything else at home.
+    const puzzle::Board board = solvedThenMoved({1});
+    struct Case {
+        int cell;
+        const char* description;
+        const char* content;
+    };
+    const Case cases[] = {
+        {49, "Pločica 1, pripada polju 1", "1"},
+        {1, "prazno", "prazno"},
+        {2, "Pločica 2, na svom mestu", "2"},
+        {48, "Pločica 48, na svom mestu", "48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(ui::cellDescription(board, c.cell).toStdString(), c.description);
+        EXPECT_EQ(ui::cellContent(board, c.cell).trimmed().toStdString(), c.content);
+    }
+    // Before the first game every cell is empty.
+    EXPECT_EQ(ui::cellDescription(puzzle::initialBoard(), 12).toStdString(), "prazno");
+}
+
+TEST(SpokenBoard, EveryCellReadsOneLength)
+{
+    const puzzle::Board boards[] = {puzzle::initialBoard(), solvedThenMoved({1, 2, 10})};
+    const auto length = ui::cellContent(boards[0], 1).size();
+    for (const puzzle::Board& board : boards) {
+        for (int cell = 1; cell <= puzzle::kCellCount; ++cell)
+            EXPECT_EQ(ui::cellContent(board, cell).size(), length) << cell;
     }
 }
 
@@ -60,11 +94,33 @@ TEST(SpokenBoard, Messages)
 {
     test_support::SeededRandom random(3);
     const puzzle::Board game = puzzle::newGame(puzzle::withNumberedCells(puzzle::initialBoard()), random);
-    EXPECT_EQ(ui::newGameAnnouncement(game).toStdString(), "Nova igra, prazno je polje 49");
-    // Tile 1 stands on cell 1 in every new game; it moves up into cell 49.
-    const puzzle::Board moved = *puzzle::slide(game, 1);
-    EXPECT_EQ(ui::moveAnnouncement(moved, 1).toStdString(),
-              "Pločica 1 na polju 49, pripada polju 1, prazno je polje 1");
+    // Every new game leaves cell 49 empty with tile 1 below it, the only tile that can move.
+    EXPECT_EQ(ui::newGameAnnouncement(game).toStdString(), "Nova igra, prazno je polje 49: dole 1");
     EXPECT_EQ(ui::tileName(48).toStdString(), "Pločica 48");
     EXPECT_EQ(ui::cellName(49).toStdString(), "Polje 49");
+
+    struct Case {
+        puzzle::Board board;
+        int moved;
+        const char* said;
+        const char* why;
+    };
+    // A board with cell 8, at the end of the first row, empty: tile 8 stands on cell 49.
+    puzzle::Board rowEnd = solvedThenMoved({});
+    rowEnd.tile(8) = {puzzle::cellPlace(49).Left, puzzle::cellPlace(49).Top, 49};
+    rowEnd.EmptyCell = 8;
+    const Case cases[] = {
+        {solvedThenMoved({1}), 1, "Pločica 1 na polju 49, pripada polju 1, prazno je polje 1: gore 1, desno 2, dole 9",
+         "the cell above the board lies above cell 1"},
+        {solvedThenMoved({1, 2, 10}), 10,
+         "Pločica 10 na polju 2, pripada polju 10, prazno je polje 10: gore 10, levo 9, desno 11, dole 18",
+         "all four sides, from the top down and from left to right"},
+        {rowEnd, 8, "Pločica 8 na polju 49, pripada polju 8, prazno je polje 8: levo 7, dole 16",
+         "nothing right of the last column: cell 9 begins the next row"},
+        {solvedThenMoved({1, 1}), 1, "Pločica 1 na polju 1, na svom mestu, prazno je polje 49: dole 1", "back home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(ui::moveAnnouncement(c.board, c.moved).toStdString(), c.said);
+    }
 }

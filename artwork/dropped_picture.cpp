@@ -57,8 +57,8 @@ DropRefusal refusalOf(platform::FileReadFailure failure)
     case platform::FileReadFailure::Folder: return DropRefusal::Folder;
     case platform::FileReadFailure::NotAFile: return DropRefusal::NotAPicture;
     case platform::FileReadFailure::Unreadable: return DropRefusal::Unreadable;
-    case platform::FileReadFailure::TooLarge:
-    case platform::FileReadFailure::TimedOut: return DropRefusal::TooLarge;
+    case platform::FileReadFailure::TooLarge: return DropRefusal::TooLarge;
+    case platform::FileReadFailure::TimedOut: return DropRefusal::ReadTooLong;
     }
     return DropRefusal::Unreadable;
 }

@@ -19,7 +19,7 @@ struct DroppedPictureReader::Job {
     enum class Stage { Reading, Decoding, Done };
 
     std::mutex lock;
-    std::condition_variable decoded;
+    std::condition_variable stageChanged;
     Stage stage = Stage::Reading;
     DroppedPictureReader* receiver = nullptr;
     std::atomic<bool> stop = false;
@@ -43,7 +43,7 @@ DroppedPictureReader::~DroppedPictureReader()
     // A decoder is Qt's code, and Qt goes with the application object: wait
     // for it. A read touches nothing of Qt's: it is left in the system, and
     // stops at its next block.
-    job_->decoded.wait(lock, [this] { return job_->stage != Job::Stage::Decoding; });
+    job_->stageChanged.wait(lock, [this] { return job_->stage != Job::Stage::Decoding; });
 }
 
 bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePixelRatio)
@@ -66,13 +66,14 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
                 const std::lock_guard lock(job->lock);
                 decode = !job->stop;
                 job->stage = decode ? Job::Stage::Decoding : Job::Stage::Done;
+                job->stageChanged.notify_all();
             }
             BoardPicture board;
             if (decode) {
                 board = boardPictureOf(std::move(contents), target);
                 const std::lock_guard lock(job->lock);
                 job->stage = Job::Stage::Done;
-                job->decoded.notify_all();
+                job->stageChanged.notify_all();
             }
             // Told also after an answer at the limit: the reader takes no other file until then.
             const std::lock_guard lock(job->lock);

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <thread>
 
 #include "artwork/dropped_picture_reader.h"
 #include "tests/support/failing_thread_starts.h"
@@ -155,12 +156,20 @@ private slots:
         connect(reader.get(), &DroppedPictureReader::finished, this, [&] { answered = true; });
         QVERIFY(reader->start(platform::LocalPath(small_), 1));
         QTRY_COMPARE(test_support::StalledReads::waiting(), 1);
+        // Should the reader wait on the read after all, the file answers in a second: the test
+        // then fails on the time, not by the timeout.
+        std::thread answersLate([] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            test_support::StalledReads::release();
+        });
         QElapsedTimer clock;
         clock.start();
         reader.reset();
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QStringLiteral("gone after %1 ms").arg(clock.elapsed())));
-        QCOMPARE(test_support::StalledReads::waiting(), 1);
-        test_support::StalledReads::release();
+        const qint64 gone = clock.elapsed();
+        const int waitingWhenGone = test_support::StalledReads::waiting();
+        answersLate.join();
+        QVERIFY2(gone < 100, qPrintable(QStringLiteral("gone after %1 ms").arg(gone)));
+        QCOMPARE(waitingWhenGone, 1);
         QTRY_COMPARE(threadCount(), before);
         QTest::qWait(20);
         QVERIFY(!answered);

@@ -23,6 +23,7 @@
 #include "platform/label.h"
 #include "platform/random.h"
 #include "platform/timer.h"
+#include "tests/support/failing_thread_starts.h"
 #include "tests/support/hostile_pictures.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/qt_test_main.h"
@@ -333,6 +334,30 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(snapshot() == before);
     }
+
+#ifdef Q_OS_LINUX
+    // With no thread to be had, a drop is still answered at once, and its refusal shown after
+    // it, in the game's words, changing nothing.
+    void dropWithNoThreadToReadItIsRefusedAfterIt()
+    {
+        solvedGame(QStringLiteral("Nerimo"));
+        const Snapshot before = snapshot();
+        QString shown;
+        whenBoxShows([&](QMessageBox& box) { shown = box.text(); });
+        DragAnswer answer;
+        {
+            const test_support::FailingThreadStarts failing;
+            answer = drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))});
+        }
+        QVERIFY(answer.dropped);
+        QCOMPARE(shown, QString());  // no box inside the drop
+        QTRY_COMPARE(shown, QStringLiteral("druga.png: nema dovoljno sistemskih resursa"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(snapshot() == before);
+        QVERIFY(drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))}).dropped);
+        QTRY_COMPARE(chooser().currentText(), QStringLiteral("druga.png"));
+    }
+#endif
 
     // The file of "localhost" is this machine's own.
     void pictureOfLocalhostIsPlayed()

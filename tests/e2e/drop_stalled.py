@@ -4,8 +4,9 @@ network share that has stopped answering (a library loaded into the game, stalle
 every read of that one file wait in a pipe's read until the test writes a byte). The drop is
 answered with a box at the time limit; until the system lets the read go, the game holds that one
 thread and refuses every drag, of that file or another; once it goes, drags are taken again and a
-picture plays. Yes to "Izlaz ?", a log-off that goes ahead and Yes after the frame's close button
-each end the game with exit code 0 at once while a read waits."""
+picture plays. An answer that comes while the completion dialog is open, a picture or a refusal,
+is played or shown once OK has closed it. Yes to "Izlaz ?", a log-off that goes ahead and Yes
+after the frame's close button each end the game with exit code 0 at once while a read waits."""
 
 import os
 import time
@@ -61,6 +62,39 @@ def ends_at_once(s, what):
            % (what, code, time.monotonic() - started))
 
 
+def answers_under_the_dialog(s, picture, gate_end, baseline):
+    """A drop answered while "Rešenje"'s dialog is open: the picture read once the dialog shows,
+    then the refusal at the time limit; each waits for OK."""
+    dropped = time.monotonic()
+    result = dp.drop(s, [xdnd.file_uri(picture)])
+    s.require(result.accepted and result.performed, "the drop before \"Rešenje\" is taken (%r)" % result)
+    dialog = h.solve(s)
+    opened = time.monotonic() - dropped
+    s.require(opened < LIMIT - 0.5, "the completion dialog opened well within the time limit of the drop "
+              "(%.2f s after it), so that the read can end under it" % opened)
+    os.write(gate_end, b"gg")  # the system answers both reads, to the end: the picture is read under the dialog
+    s.wait_until(lambda: threads(s) == baseline, 5, "the reading thread to end under the dialog")
+    time.sleep(0.3)
+    s.check([w.wid for w in dp.other_windows(s)] == [dialog.wid], "no box and no game under the dialog")
+    h.close_dialog(s, dialog)
+    s.wait_shot(dp.shows_dropped_game, 10, "the picture read under the dialog to be played after OK",
+                label="played-after-dialog")
+
+    dropped = time.monotonic()
+    result = dp.drop(s, [xdnd.file_uri(picture)])
+    s.require(result.accepted and result.performed, "the second drop before \"Rešenje\" is taken (%r)" % result)
+    dialog = h.solve(s)
+    s.wait_until(lambda: time.monotonic() - dropped > LIMIT + 0.5, LIMIT + 5, "the time limit to pass under the dialog")
+    s.check([w.wid for w in dp.other_windows(s)] == [dialog.wid], "the refusal waits for the dialog to close")
+    h.close_dialog(s, dialog)
+    s.wait_until(lambda: dp.other_windows(s), 5, "the refusal's box once OK has closed the dialog")
+    s.shot("box-after-dialog")
+    s.key("Return")
+    s.wait_until(lambda: not dp.other_windows(s), 5, "the refusal's box to close")
+    os.write(gate_end, b"g")
+    s.wait_until(lambda: threads(s) == baseline, 5, "the reading thread to end")
+
+
 def scenario(s):
     library = os.path.abspath(s.args.stalled_reads or "")
     s.require(s.args.stalled_reads and os.path.exists(library),
@@ -82,6 +116,8 @@ def scenario(s):
         s.start_game(env=env, name="tesselka-yes")
         with open("/proc/%d/maps" % s.app.pid) as maps:
             s.require(library in maps.read(), "the game has loaded the library that stalls reads")
+        h.new_game(s)
+        answers_under_the_dialog(s, picture, gate_end, threads(s))
         during = stall(s, picture, "the first drop")
         refused_while_waiting(s, uris, during, "the first drop")
         os.write(gate_end, b"g")  # the system answers the read

@@ -11,6 +11,11 @@
 #include "platform/bounded_file_read.h"
 
 namespace artwork {
+namespace {
+
+std::atomic<int> gThreadsRunning = 0;
+
+}  // namespace
 
 // What the reading thread and the reader share. The reader lets go of a job
 // by clearing `receiver` under the lock; the thread tells its end only while
@@ -57,6 +62,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     fileName_ = path.fileName();
     ratio_ = devicePixelRatio;
     answered_ = false;
+    ++gThreadsRunning;
     try {
         std::thread([job, path, target, deadline] {
             platform::FileContents contents =
@@ -75,13 +81,17 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
                 job->stage = Job::Stage::Done;
                 job->stageChanged.notify_all();
             }
-            // Told also after an answer at the limit: the reader takes no other file until then.
-            const std::lock_guard lock(job->lock);
-            if (DroppedPictureReader* receiver = job->receiver)
-                QMetaObject::invokeMethod(
-                    receiver, [receiver, job, board] { receiver->ended(job, board); }, Qt::QueuedConnection);
+            {
+                // Told also after an answer at the limit: the reader takes no other file until then.
+                const std::lock_guard lock(job->lock);
+                if (DroppedPictureReader* receiver = job->receiver)
+                    QMetaObject::invokeMethod(
+                        receiver, [receiver, job, board] { receiver->ended(job, board); }, Qt::QueuedConnection);
+            }
+            --gThreadsRunning;
         }).detach();
     } catch (const std::system_error&) {
+        --gThreadsRunning;
         // Answered as any other refusal, once the drop that asked is over.
         QMetaObject::invokeMethod(
             this, [this, refused = refusal(DropRefusal::NoResources)] { emit finished(refused); },
@@ -124,6 +134,11 @@ void DroppedPictureReader::timeUp()
         reading = job_->stage == Job::Stage::Reading;
     }
     emit finished(refusal(reading ? DropRefusal::ReadTooLong : DropRefusal::TooLarge));
+}
+
+int DroppedPictureReader::threadsRunning()
+{
+    return gThreadsRunning;
 }
 
 DroppedPicture DroppedPictureReader::refusal(DropRefusal why) const

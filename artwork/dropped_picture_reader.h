@@ -35,6 +35,11 @@ public:
     // True from a start until its thread has ended, also past its answer.
     [[nodiscard]] bool busy() const { return job_ != nullptr; }
 
+    // The reading threads of every reader that have not ended yet, also those
+    // of readers that are gone: a thread whose read waits in the system holds
+    // no exit handler's wait, so the program ends at once while there is one.
+    [[nodiscard]] static int threadsRunning();
+
     // Starts reading `path` for a screen of the given device pixel ratio (> 0);
     // false, and nothing done, while busy. Once it gives true, `finished`
     // follows, from the event loop.

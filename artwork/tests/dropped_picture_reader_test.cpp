@@ -138,9 +138,11 @@ private slots:
         }
         QCOMPARE(threadCount(), before + 1);
         QCOMPARE(test_support::StalledReads::waiting(), 1);
+        QCOMPARE(DroppedPictureReader::threadsRunning(), 1);
 
         test_support::StalledReads::release();
         QTRY_VERIFY(!reader.busy());
+        QTRY_COMPARE(DroppedPictureReader::threadsRunning(), 0);
         QTRY_COMPARE(threadCount(), before);
         QCOMPARE(answers.size(), 1);  // the late picture is thrown away
     }
@@ -167,9 +169,12 @@ private slots:
         reader.reset();
         const qint64 gone = clock.elapsed();
         const int waitingWhenGone = test_support::StalledReads::waiting();
+        const int runningWhenGone = DroppedPictureReader::threadsRunning();
         answersLate.join();
         QVERIFY2(gone < 100, qPrintable(QStringLiteral("gone after %1 ms").arg(gone)));
         QCOMPARE(waitingWhenGone, 1);
+        QCOMPARE(runningWhenGone, 1);  // its reader gone, the thread still counts until it has ended
+        QTRY_COMPARE(DroppedPictureReader::threadsRunning(), 0);
         QTRY_COMPARE(threadCount(), before);
         QTest::qWait(20);
         QVERIFY(!answered);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tests/e2e/drop_stalled.py: drops of a file whose reads wait in the system, as a file on a
 network share that has stopped answering (a library loaded into the game, stalled_reads.cpp, makes
-every read of that one file wait in a pipe's read until the test writes a byte). The drop is
+every read of that one file wait in the system, uninterruptibly, until the test writes a byte). The drop is
 answered with a box at the time limit; until the system lets the read go, the game holds that one
 thread and refuses every drag, of that file or another; once it goes, drags are taken again and a
 picture plays. An answer that comes while the completion dialog is open, a picture or a refusal,
@@ -24,6 +24,18 @@ def threads(s):
     return len(os.listdir("/proc/%d/task" % s.app.pid))
 
 
+def waiting_in_the_system(s):
+    """How many of the game's threads sleep uninterruptibly (state D), as one waiting on a share does."""
+    count = 0
+    for task in os.listdir("/proc/%d/task" % s.app.pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (s.app.pid, task)) as stat:
+                count += stat.read().rsplit(")", 1)[1].split()[0] == "D"
+        except OSError:
+            pass  # a thread that has just ended
+    return count
+
+
 def stall(s, picture, what):
     """Drops the stalled file and waits for its box at the time limit; closes the box. Returns the
     game's threads while the read waits."""
@@ -40,6 +52,8 @@ def stall(s, picture, what):
     s.wait_until(lambda: not dp.other_windows(s), 5, "%s: the box to close" % what)
     during = threads(s)
     s.note("%s: %d threads before the drop, %d while its read waits" % (what, before, during))
+    s.check(waiting_in_the_system(s) == 1, "%s: the read waits in the system, uninterruptibly (%d threads in state D)"
+            % (what, waiting_in_the_system(s)))
     s.check(during == before + 1, "%s: one thread reads the file (%d threads before the drop, %d while it waits)"
             % (what, before, during))
     return during
@@ -76,9 +90,10 @@ def answers_under_the_dialog(s, picture, gate_end, baseline):
     s.wait_until(lambda: threads(s) == baseline, 5, "the reading thread to end under the dialog")
     time.sleep(0.3)
     s.check([w.wid for w in dp.other_windows(s)] == [dialog.wid], "no box and no game under the dialog")
+    solved = s.shot("solved-under-dialog")
     h.close_dialog(s, dialog)
-    s.wait_shot(dp.shows_dropped_game, 10, "the picture read under the dialog to be played after OK",
-                label="played-after-dialog")
+    s.wait_shot(lambda sh: dp.shows_dropped_game(sh) and sh.region(h.BOARD) != solved.region(h.BOARD), 10,
+                "the picture read under the dialog to be played after OK", label="played-after-dialog")
 
     dropped = time.monotonic()
     result = dp.drop(s, [xdnd.file_uri(picture)])
@@ -125,9 +140,11 @@ def scenario(s):
         s.wait_until(lambda: xdnd.drag_and_drop(s.display, s.main.wid, dp.DROP_POINT, probe, drop=False).accepted,
                      10, "drags to be taken again once the read has gone", interval=0.2)
         s.wait_until(lambda: threads(s) == during - 1, 5, "the reading thread to end")
+        before = s.shot("before-other")
         result = dp.drop(s, [xdnd.file_uri(other)])
         s.check(result.accepted and result.performed, "another picture is taken after the read went (%r)" % result)
-        s.wait_shot(dp.shows_dropped_game, 10, "a game of the other picture", label="played-after")
+        s.wait_shot(lambda sh: dp.shows_dropped_game(sh) and sh.region(h.BOARD) != before.region(h.BOARD), 10,
+                    "a new game of the other picture", label="played-after")
         during = stall(s, picture, "the second drop")
         refused_while_waiting(s, uris[:1], during, "the second drop")
         h.ask_to_close(s)

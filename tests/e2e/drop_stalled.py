@@ -84,6 +84,7 @@ def answers_under_the_dialog(s, picture, gate_end, baseline):
     s.require(result.accepted and result.performed, "the drop before \"Rešenje\" is taken (%r)" % result)
     dialog = h.solve(s)
     opened = time.monotonic() - dropped
+    s.note("the completion dialog opened %.2f s after the drop" % opened)
     s.require(opened < LIMIT - 0.5, "the completion dialog opened well within the time limit of the drop "
               "(%.2f s after it), so that the read can end under it" % opened)
     os.write(gate_end, b"gg")  # the system answers both reads, to the end: the picture is read under the dialog

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -57,8 +58,8 @@ DropRefusal refusalOf(platform::FileReadFailure failure)
     case platform::FileReadFailure::Folder: return DropRefusal::Folder;
     case platform::FileReadFailure::NotAFile: return DropRefusal::NotAPicture;
     case platform::FileReadFailure::Unreadable: return DropRefusal::Unreadable;
-    case platform::FileReadFailure::TooLarge:
-    case platform::FileReadFailure::TimedOut: return DropRefusal::TooLarge;
+    case platform::FileReadFailure::TooLarge: return DropRefusal::TooLarge;
+    case platform::FileReadFailure::TimedOut: return DropRefusal::ReadTooLong;
     }
     return DropRefusal::Unreadable;
 }
@@ -92,6 +93,23 @@ JpegDecoding jpegDecoding(QRect clip, QSize stored, QSize decoded)
     return {clip, 1};
 }
 
+// Whether the memory that decoding the picture needs can be had now. A decoder
+// that fails says not why: libjpeg, libpng and QImage alike give up quietly
+// when memory runs short (under a limit on the address space, say). Asked
+// after a decoder failed, once it has freed what it held, this tells a picture
+// too large for the memory there is from a damaged one. What the limits count,
+// or the board's picture if that is more, is asked for twice over, for the
+// copies that decoding and converting make; it is given back untouched, so it
+// costs no page of memory.
+bool memoryToDecode(const ScreenedPicture& screened, QSize target)
+{
+    const qint64 board = qint64(4) * target.width() * target.height();
+    void* volatile room = std::malloc(size_t(2 * std::max(screened.decodingBytes, board)));  // kept, not optimised out
+    const bool had = room != nullptr;
+    std::free(room);
+    return had;
+}
+
 std::variant<QImage, DropRefusal> decode(QByteArray& bytes, QSize target)
 {
     const auto screening = screenPicture(bytes);
@@ -122,7 +140,9 @@ std::variant<QImage, DropRefusal> decode(QByteArray& bytes, QSize target)
     }
     buffer.watchFromHere();
     const QImage picture = reader.read();
-    if (picture.isNull() || (screened.kind == PictureKind::Jpeg && buffer.askedPastEnd()))
+    if (picture.isNull())
+        return memoryToDecode(screened, target) ? DropRefusal::Damaged : DropRefusal::TooLarge;
+    if (screened.kind == PictureKind::Jpeg && buffer.askedPastEnd())
         return DropRefusal::Damaged;
     buffer.close();
     bytes = QByteArray();  // the file's bytes go before the picture is scaled

@@ -23,7 +23,8 @@ namespace artwork {
 // picture_screening.h's limits, so a file costs at most about 200 MiB.
 inline constexpr qint64 kMaxDroppedFileBytes = qint64(64) << 20;
 // How long a drop may take to read and decode before the player is told
-// "slika je prevelika".
+// "datoteka se čita predugo" (still reading) or "slika je prevelika" (still
+// decoding).
 inline constexpr std::chrono::milliseconds kDropTimeLimit{2000};
 
 // What reading a dropped file gave: exactly one of `pieces` and `refusal` is set.
@@ -54,7 +55,7 @@ struct BoardPicture {
 // whatever its name says; text and other data that no piece shows are taken
 // out; what decoding would cost is checked against the limits. Only as much is
 // decoded as the board needs where the format allows (JPEG decodes at 1/2, 1/4
-// or 1/8 of its size). The reading stops with TooLarge once `deadline` passes,
+// or 1/8 of its size). The reading stops with ReadTooLong once `deadline` passes,
 // or `stop` is set. Throws nothing. Uses no pixmap and starts no thread, so it
 // may run on any thread.
 [[nodiscard]] BoardPicture readBoardPicture(const platform::LocalPath& path, QSize target,

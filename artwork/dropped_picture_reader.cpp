@@ -5,20 +5,26 @@
 #include <QMetaObject>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/bounded_file_read.h"
 
 namespace artwork {
+namespace {
+
+std::atomic<int> gThreadsRunning = 0;
+
+}  // namespace
 
 // What the reading thread and the reader share. The reader lets go of a job
-// by clearing `receiver` under the lock; the thread posts its answer only
-// while it is set, so it never reaches a reader that is gone.
+// by clearing `receiver` under the lock; the thread tells its end only while
+// it is set, so it never reaches a reader that is gone.
 struct DroppedPictureReader::Job {
     enum class Stage { Reading, Decoding, Done };
 
     std::mutex lock;
-    std::condition_variable ended;
+    std::condition_variable stageChanged;
     Stage stage = Stage::Reading;
     DroppedPictureReader* receiver = nullptr;
     std::atomic<bool> stop = false;
@@ -40,8 +46,9 @@ DroppedPictureReader::~DroppedPictureReader()
     job_->receiver = nullptr;
     job_->stop = true;
     // A decoder is Qt's code, and Qt goes with the application object: wait
-    // for it. A read touches nothing of Qt's and stops at its next block.
-    job_->ended.wait(lock, [this] { return job_->stage != Job::Stage::Decoding; });
+    // for it. A read touches nothing of Qt's: it is left in the system, and
+    // stops at its next block.
+    job_->stageChanged.wait(lock, [this] { return job_->stage != Job::Stage::Decoding; });
 }
 
 bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePixelRatio)
@@ -52,49 +59,65 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     job->receiver = this;
     const QSize target = boardPictureSize(devicePixelRatio);
     const auto deadline = std::chrono::steady_clock::now() + limit_;
-    // Started before it is kept, so that a thread that cannot start leaves
-    // the reader as it was.
-    std::thread([job, path, target, deadline] {
-        platform::FileContents contents = platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, &job->stop);
-        {
-            const std::lock_guard lock(job->lock);
-            if (job->stop) {
-                job->stage = Job::Stage::Done;
-                job->ended.notify_all();
-                return;
-            }
-            job->stage = Job::Stage::Decoding;
-        }
-        const BoardPicture board = boardPictureOf(std::move(contents), target);
-        const std::lock_guard lock(job->lock);
-        job->stage = Job::Stage::Done;
-        job->ended.notify_all();
-        if (DroppedPictureReader* receiver = job->receiver)
-            QMetaObject::invokeMethod(
-                receiver, [receiver, job, board] { receiver->answer(job, board); }, Qt::QueuedConnection);
-    }).detach();
-    job_ = std::move(job);
-    answered_ = false;
     fileName_ = path.fileName();
     ratio_ = devicePixelRatio;
+    answered_ = false;
+    ++gThreadsRunning;
+    try {
+        std::thread([job, path, target, deadline] {
+            platform::FileContents contents =
+                platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, &job->stop);
+            bool decode = false;
+            {
+                const std::lock_guard lock(job->lock);
+                decode = !job->stop;
+                job->stage = decode ? Job::Stage::Decoding : Job::Stage::Done;
+                job->stageChanged.notify_all();
+            }
+            BoardPicture board;
+            if (decode) {
+                board = boardPictureOf(std::move(contents), target);
+                const std::lock_guard lock(job->lock);
+                job->stage = Job::Stage::Done;
+                job->stageChanged.notify_all();
+            }
+            {
+                // Told also after an answer at the limit: the reader takes no other file until then.
+                const std::lock_guard lock(job->lock);
+                if (DroppedPictureReader* receiver = job->receiver)
+                    QMetaObject::invokeMethod(
+                        receiver, [receiver, job, board] { receiver->ended(job, board); }, Qt::QueuedConnection);
+            }
+            --gThreadsRunning;
+        }).detach();
+    } catch (const std::system_error&) {
+        --gThreadsRunning;
+        // Answered as any other refusal, once the drop that asked is over.
+        QMetaObject::invokeMethod(
+            this, [this, refused = refusal(DropRefusal::NoResources)] { emit finished(refused); },
+            Qt::QueuedConnection);
+        return true;
+    }
+    job_ = std::move(job);
     timer_.start();
     return true;
 }
 
-void DroppedPictureReader::answer(const std::shared_ptr<Job>& job, const BoardPicture& board)
+void DroppedPictureReader::ended(const std::shared_ptr<Job>& job, const BoardPicture& board)
 {
     if (job != job_)
         return;
-    const bool answered = answered_;
-    letGo();
-    if (answered)
+    timer_.stop();
+    job_.reset();
+    if (answered_)
         return;  // answered at the limit already
+    if (board.refusal) {
+        emit finished(refusal(*board.refusal));
+        return;
+    }
     DroppedPicture dropped;
     dropped.fileName = fileName_;
-    if (board.refusal)
-        dropped.refusal = board.refusal;
-    else
-        dropped.pieces = cutPieces(board.picture, ratio_);
+    dropped.pieces = cutPieces(board.picture, ratio_);
     emit finished(dropped);
 }
 
@@ -103,28 +126,27 @@ void DroppedPictureReader::timeUp()
     if (!job_ || answered_)
         return;
     answered_ = true;
-    bool stillReading = false;
+    bool reading = false;
     {
-        // A read still waiting on its file is stopped and let go of at once;
-        // a decoding keeps the reader busy until it ends.
+        // The thread is told to stop; the reader stays busy until it has.
         const std::lock_guard lock(job_->lock);
         job_->stop = true;
-        stillReading = job_->stage == Job::Stage::Reading;
-        if (stillReading)
-            job_->receiver = nullptr;
+        reading = job_->stage == Job::Stage::Reading;
     }
-    if (stillReading)
-        letGo();
-    DroppedPicture dropped;
-    dropped.fileName = fileName_;
-    dropped.refusal = DropRefusal::TooLarge;
-    emit finished(dropped);
+    emit finished(refusal(reading ? DropRefusal::ReadTooLong : DropRefusal::TooLarge));
 }
 
-void DroppedPictureReader::letGo()
+int DroppedPictureReader::threadsRunning()
 {
-    timer_.stop();
-    job_.reset();
+    return gThreadsRunning;
+}
+
+DroppedPicture DroppedPictureReader::refusal(DropRefusal why) const
+{
+    DroppedPicture dropped;
+    dropped.fileName = fileName_;
+    dropped.refusal = why;
+    return dropped;
 }
 
 }  // namespace artwork

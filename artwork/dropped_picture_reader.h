@@ -14,21 +14,35 @@ namespace artwork {
 // Reads one dropped file at a time with readBoardPicture, on a plain thread of
 // its own (one that needs no event loop and no file descriptor), and cuts the
 // pieces on this object's thread. A read not done within its time limit
-// (kDropTimeLimit unless given) is answered "slika je prevelika" then, and its
-// picture, should it come later, is thrown away. While a read runs, also one answered that way, no other
-// starts. Destroying the reader while a picture is being decoded waits for the
+// (kDropTimeLimit unless given) is answered then: "datoteka se čita predugo"
+// while the file is still being read, "slika je prevelika" while it is being
+// decoded; its picture, should it come later, is thrown away. While a thread
+// runs, also one answered that way and still waiting on its file in the
+// system, no other starts: a file that never answers holds one thread, never
+// more. A thread that cannot be started is answered "nema dovoljno sistemskih
+// resursa", from the event loop like every other answer.
+//
+// Destroying the reader while a picture is being decoded waits for the
 // decoding's end (within the limits of picture_screening.h, about a second);
-// a read still waiting on its file is left to end by itself.
+// a read still waiting on its file is left to end by itself, touching nothing
+// but what it shares with no one, so that quitting never waits on a file.
 class DroppedPictureReader final : public QObject {
     Q_OBJECT
 public:
     explicit DroppedPictureReader(QObject* parent = nullptr, std::chrono::milliseconds limit = kDropTimeLimit);
     ~DroppedPictureReader() override;
 
+    // True from a start until its thread has ended, also past its answer.
     [[nodiscard]] bool busy() const { return job_ != nullptr; }
 
+    // The reading threads of every reader that have not ended yet, also those
+    // of readers that are gone: a thread whose read waits in the system holds
+    // no exit handler's wait, so the program ends at once while there is one.
+    [[nodiscard]] static int threadsRunning();
+
     // Starts reading `path` for a screen of the given device pixel ratio (> 0);
-    // false, and nothing done, while busy.
+    // false, and nothing done, while busy. Once it gives true, `finished`
+    // follows, from the event loop.
     bool start(const platform::LocalPath& path, qreal devicePixelRatio);
 
 signals:
@@ -38,9 +52,9 @@ signals:
 private:
     struct Job;
 
-    void answer(const std::shared_ptr<Job>& job, const BoardPicture& board);
+    void ended(const std::shared_ptr<Job>& job, const BoardPicture& board);
     void timeUp();
-    void letGo();
+    [[nodiscard]] DroppedPicture refusal(DropRefusal why) const;  // of the file being read
 
     std::shared_ptr<Job> job_;
     bool answered_ = false;

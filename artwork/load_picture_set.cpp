@@ -8,15 +8,12 @@
 #include "platform/image.h"
 
 namespace artwork {
-namespace {
 
-void putOnTiles(const Pieces& set, QWidget& window)
+void putOnTiles(const Pieces& pieces, QWidget& window)
 {
     for (int number = 1; number <= kPieceCount; ++number)
-        platform::requireComponent<platform::Image>(window, u"image", number).setPicture(set[number - 1]);
+        platform::requireComponent<platform::Image>(window, u"image", number).setPicture(pieces[number - 1]);
 }
-
-}  // namespace
 
 void LoadPictureSet(const QComboBox& chooser, QWidget& window)
 {

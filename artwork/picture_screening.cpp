@@ -5,9 +5,11 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QtEndian>
+#include <QtNumeric>
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 
 #include "artwork/jpeg_markers.h"
 #include "artwork/png_chunks.h"
@@ -59,11 +61,19 @@ DropRefusal refusalForOtherContent(const QByteArray& bytes)
 
 using Screening = std::variant<ScreenedPicture, DropRefusal>;
 
-Screening withinLimit(PictureKind kind, QSize size, qint64 cost)
+// What decoding costs, as the product of `factors` (sides, pixel size), unless
+// that passes the limit. Each step of the product is checked, so that sides of
+// up to 2^31 each, times a pixel's bytes, never wrap round past what a qint64
+// holds into a cost that looks small.
+Screening withinLimit(PictureKind kind, QSize size, std::initializer_list<qint64> factors)
 {
+    qint64 cost = 1;
+    for (const qint64 factor : factors)
+        if (qMulOverflow(cost, factor, &cost))
+            return DropRefusal::TooLarge;
     if (cost > kMaxDecodingBytes)
         return DropRefusal::TooLarge;
-    return ScreenedPicture{kind, size};
+    return ScreenedPicture{kind, size, cost};
 }
 
 Screening screenPng(QByteArray& bytes)
@@ -73,8 +83,7 @@ Screening screenPng(QByteArray& bytes)
         return DropRefusal::Damaged;
     // Qt decodes 16-bit samples to 64-bit pixels, everything else to at most 32.
     const int pixelBytes = header->bitDepth > 8 ? 8 : 4;
-    return withinLimit(PictureKind::Png, header->size,
-                       qint64(header->size.width()) * header->size.height() * pixelBytes);
+    return withinLimit(PictureKind::Png, header->size, {header->size.width(), header->size.height(), pixelBytes});
 }
 
 Screening screenJpeg(QByteArray& bytes)
@@ -87,7 +96,7 @@ Screening screenJpeg(QByteArray& bytes)
         return DropRefusal::TooLarge;
     // A picture in several scans is held whole until its last scan is read.
     const bool heldWhole = frame->progressive || frame->scans > 1;
-    return withinLimit(PictureKind::Jpeg, frame->size, heldWhole ? frame->coefficientBytes : 0);
+    return withinLimit(PictureKind::Jpeg, frame->size, {heldWhole ? frame->coefficientBytes : 0});
 }
 
 // Qt's GIF reader paints each image onto a picture of the logical screen's
@@ -121,7 +130,7 @@ Screening screenGif(const QByteArray& bytes)
         return DropRefusal::Damaged;
     const QSize shown = screen.isEmpty() ? image : screen;
     const qint64 cost = 4 * (qint64(shown.width()) * shown.height() + qint64(image.width()) * image.height());
-    return withinLimit(PictureKind::Gif, shown, std::max<qint64>(cost, 0));
+    return withinLimit(PictureKind::Gif, shown, {std::max<qint64>(cost, 0)});
 }
 
 Screening screenBmp(const QByteArray& bytes)
@@ -140,7 +149,7 @@ Screening screenBmp(const QByteArray& bytes)
     }
     if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return DropRefusal::Damaged;
-    return withinLimit(PictureKind::Bmp, QSize(int(width), int(height)), width * height * 4);
+    return withinLimit(PictureKind::Bmp, QSize(int(width), int(height)), {width, height, 4});
 }
 
 // libwebp decodes into a picture of the canvas and keeps as much again while it does.
@@ -161,7 +170,7 @@ Screening screenWebP(const QByteArray& bytes)
     }
     if (size.isEmpty())
         return DropRefusal::Damaged;
-    return withinLimit(PictureKind::WebP, size, qint64(size.width()) * size.height() * 8);
+    return withinLimit(PictureKind::WebP, size, {size.width(), size.height(), 8});
 }
 
 }  // namespace

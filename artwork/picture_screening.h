@@ -39,7 +39,8 @@ inline constexpr qint64 kMaxJpegScanPixels = qint64(1) << 30;
 
 struct ScreenedPicture {
     PictureKind kind = PictureKind::Png;
-    QSize size;  // as stored, before any orientation tag turns it
+    QSize size;                // as stored, before any orientation tag turns it
+    qint64 decodingBytes = 0;  // what decoding holds, as the limits above count it
 };
 
 // The kind `bytes` hold by their first bytes, whatever the file's name, and

@@ -114,8 +114,14 @@ public:
         return all.mid(from, to - from);
     }
     int characterCount() const override { return int(field()->text().size()); }
+    // Qt's GetRangeExtents asks for the rectangle of every offset up to the
+    // end a client gives, past the text's end too and without bound: each
+    // offset off the text is answered at once, so that such a range costs the
+    // game no more than Qt's own loop over it.
     QRect characterRect(int offset) const override
     {
+        if (offset < 0 || offset >= characterCount())
+            return {};
         const QRect rect = field()->characterRect(offset);
         return rect.isNull() ? rect : QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
     }

@@ -5,6 +5,7 @@
 #   tools/setup.sh             the Linux build and its tests
 #   tools/setup.sh --windows   also the Windows cross build, its packages and Wine to test them
 #   tools/setup.sh --bench     also what bench/run.sh measures against: Debian's Fifteen
+#   tools/setup.sh --fuzz      also what tools/fuzz.sh builds and reads with: clang's libFuzzer, Qt's WebP reader
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,9 @@ packages=(
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(sgt-puzzles)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-dev qt6-image-formats-plugins)
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(

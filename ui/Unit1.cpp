@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QLineEdit>
 #include <QMimeData>
 
 #include "accessibility/announcement.h"
@@ -158,10 +157,9 @@ void TForm1::createDropTarget()
             [this](const artwork::DroppedPicture& dropped) {
                 platform::runHandler([&] { FormDroppedPictureRead(dropped); });
             });
+    // The chooser's field takes no drops of its own: a file dropped anywhere
+    // on the window, the field too, reaches the window and is played.
     setAcceptDrops(true);
-    // The chooser's field would take a drag that also offers the file's path
-    // as text and type it in; a file dropped anywhere on the window is played.
-    ComboBox1->lineEdit()->setAcceptDrops(false);
 }
 
 // Names and roles only: nothing here changes a pixel or the focus.
@@ -190,6 +188,12 @@ void TForm1::FormCreate()
 void TForm1::Label50Click()
 {
     artwork::LoadPictureSet(*ComboBox1, *this);
+    startGame();
+}
+
+void TForm1::startGame()
+{
+    waitingDrop_.reset();  // a new game comes after the drop that waited
     Label53->setText(QStringLiteral("000"));
     Label51->setEnabled(true);
     board_ = puzzle::newGame(board_, random_);
@@ -248,24 +252,45 @@ void TForm1::FormDragOver(const QMimeData& Source, bool& Accept)
 
 void TForm1::FormDragDrop(const platform::LocalPath& FileName)
 {
+    waitingDrop_.reset();
     pictureReader_->start(FileName, devicePixelRatioF());
 }
 
 void TForm1::FormDroppedPictureRead(const artwork::DroppedPicture& Dropped)
 {
-    // Read while the window went on, so something modal may have opened since.
-    if (QApplication::activeModalWidget())
+    // Read while the window went on, so something modal may have opened
+    // since: the answer waits until the window takes input again.
+    if (QApplication::activeModalWidget()) {
+        waitingDrop_ = Dropped;
         return;
+    }
     if (!Dropped.pieces) {
         platform::showErrorBox(Dropped.message());
         return;
     }
-    for (int number = 1; number <= artwork::kPieceCount; ++number)
-        tile(number).setPicture((*Dropped.pieces)[number - 1]);
-    // A file's name is never a set's, as a set's has no extension, so the new
-    // game's LoadPictureSet leaves the dropped picture on the tiles.
+    artwork::putOnTiles(*Dropped.pieces, *this);
+    // A file's name is never a set's, as a set's has no extension, so a later
+    // "Nova Igra" goes on with the dropped picture.
     ComboBox1->setEditText(Dropped.fileName);
-    Label50Click();
+    startGame();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Told while the last modal window closes: the answer is played once that
+    // window's own handling is over.
+    if (event->type() == QEvent::WindowUnblocked && waitingDrop_)
+        QMetaObject::invokeMethod(this, &TForm1::playWaitingDrop, Qt::QueuedConnection);
+    return QWidget::event(event);
+}
+
+void TForm1::playWaitingDrop()
+{
+    if (!waitingDrop_ || QApplication::activeModalWidget() || !isVisible())
+        return;
+    const artwork::DroppedPicture dropped = std::move(*waitingDrop_);
+    waitingDrop_.reset();
+    platform::runHandler([&] { FormDroppedPictureRead(dropped); });
 }
 
 bool TForm1::takesDrag(QDropEvent& event)

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
+#include "artwork/dropped_picture.h"
 #include "puzzle/board.h"
 
 class QComboBox;
@@ -13,7 +15,6 @@ class QMimeData;
 class TForm2;
 
 namespace artwork {
-struct DroppedPicture;
 class DroppedPictureReader;
 }  // namespace artwork
 
@@ -62,8 +63,9 @@ public:
     // reads as a picture starts a new game with it, as "Nova Igra" does, and
     // the chooser then shows its name, so that "Nova Igra" goes on with it;
     // any other file is answered with a box that names it and the reason, and
-    // changes nothing. What is read once something modal has opened is
-    // dropped.
+    // changes nothing. An answer that comes while something modal is open
+    // waits for it to close, and is played or shown then, unless a new game
+    // or another drop has come meanwhile.
     void FormDragOver(const QMimeData& Source, bool& Accept);
     void FormDragDrop(const platform::LocalPath& FileName);
     void FormDroppedPictureRead(const artwork::DroppedPicture& Dropped);
@@ -78,6 +80,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The window's construction, by what each part builds, in stacking order.
@@ -91,7 +94,9 @@ private:
     platform::Label* makeCell(const QString& name, const QRect& place);
     platform::Label* makeCommand(const QString& name, const QRect& place, const QString& text);
     platform::Label* makeCaption(const QString& name, const QRect& place, const QString& text);
+    void startGame();  // the new game, once its pictures are on the tiles
     void CheckCompleted();
+    void playWaitingDrop();
     bool takesDrag(QDropEvent& event);  // answers the drag event too
     void showBoard();
     [[nodiscard]] platform::Image& tile(int number) const;
@@ -113,4 +118,5 @@ private:
     platform::Timer* Timer1 = nullptr;
     ui::SpokenBoard* spokenBoard_ = nullptr;  // what assistive tools read of the board; a child
     artwork::DroppedPictureReader* pictureReader_ = nullptr;
+    std::optional<artwork::DroppedPicture> waitingDrop_;  // answered under something modal
 };

@@ -1,7 +1,9 @@
 // artwork/tests/decode_fuzz.cpp: a short fuzz run of the reader of dropped pictures: PNG, JPEG, GIF and BMP files
-// mutated at random are made into the board's picture; none may crash it or take longer than the time limit.
+// mutated at random are made into the board's picture; none may crash it or take longer than the time limit. Or the
+// replay of saved inputs, each a row of its own.
 //
 //   artwork_decode_fuzz [--files N] [--seed S] [--keep-slowest FILE]
+//   artwork_decode_fuzz --replay FOLDER...
 //
 // From a few small pictures of each kind (plain, transparent, with a palette, progressive, ...)
 // it makes N files (3000) by mutations a fuzzer would make: bits flipped, bytes set to edge
@@ -12,7 +14,12 @@
 // limit or more memory than the limits allow (on Linux, where the peak is read). A crash ends the run (the sanitizers'
 // build reports where). Deterministic for a given seed. libpng writes its own complaints to
 // standard error; the others are counted.
+//
+// With --replay, every file in the folders (the corpus that the coverage-guided fuzzer keeps, and the inputs that
+// once failed) is read so instead, at both ratios, and named with its outcome, time and memory; a folder with no file
+// in it fails the run, as a replay of nothing would pass unseen.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -182,8 +189,6 @@ int main(int argc, char** argv)
     const int files = number("--files", 3000);
     const unsigned seed = unsigned(number("--seed", 1));
 
-    const auto kinds = seeds();
-    Mutator mutator(seed);
     std::map<QString, int> outcomes;
     double slowest = 0, total = 0;
     QString slowestWhat;
@@ -191,32 +196,70 @@ int main(int argc, char** argv)
     double mostMiB = 0;
     QString mostWhat;
     QElapsedTimer clock;
-    for (int n = 0; n < files; ++n) {
-        const auto& [kind, bytes] = kinds[size_t(n) % kinds.size()];
-        const QByteArray mutated = mutator.mutate(bytes, kinds[size_t(n * 7 + 3) % kinds.size()].second);
-        const qreal ratio = n % 2 ? 2 : 1;
+    // Reads `bytes` as a dropped file's, noting its time and memory; gives its outcome.
+    const auto read = [&](const QByteArray& bytes, qreal ratio, const QString& what) {
         const qint64 resident = resetPeakKiB();
         clock.start();
         const artwork::BoardPicture board =
-            artwork::boardPictureOf({mutated, std::nullopt}, artwork::boardPictureSize(ratio));
+            artwork::boardPictureOf({bytes, std::nullopt}, artwork::boardPictureSize(ratio));
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (const double mib = (test_support::statusKib("VmHWM") - resident) / 1024.0; mib > mostMiB) {
             mostMiB = mib;
-            mostWhat = QStringLiteral("file %1, a mutated %2 of %3 bytes").arg(n).arg(kind).arg(mutated.size());
+            mostWhat = what;
         }
         total += seconds;
-        ++outcomes[board.refusal ? artwork::refusalText(*board.refusal) : QStringLiteral("played")];
+        const QString outcome = board.refusal ? artwork::refusalText(*board.refusal) : QStringLiteral("played");
+        ++outcomes[outcome];
         if (seconds > slowest) {
             slowest = seconds;
-            slowestBytes = mutated;
-            slowestWhat = QStringLiteral("file %1, a mutated %2 of %3 bytes").arg(n).arg(kind).arg(mutated.size());
+            slowestBytes = bytes;
+            slowestWhat = what;
+        }
+        return std::pair{outcome, seconds};
+    };
+
+    int count = 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--replay")); at > 0) {
+        for (const QString& folder : arguments.mid(at + 1)) {
+            const QFileInfoList found = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+            if (found.isEmpty()) {
+                std::printf("FAIL: no file to replay in %s\n", qPrintable(folder));
+                return 1;
+            }
+            for (const QFileInfo& info : found) {
+                QFile file(info.filePath());
+                if (!file.open(QIODevice::ReadOnly)) {
+                    std::printf("FAIL: cannot read %s\n", qPrintable(info.filePath()));
+                    return 1;
+                }
+                const QByteArray bytes = file.readAll();
+                for (const qreal ratio : {1.0, 2.0}) {
+                    const QString what =
+                        QStringLiteral("%1/%2 at %3x").arg(QDir(folder).dirName(), info.fileName()).arg(ratio);
+                    const auto [outcome, seconds] = read(bytes, ratio, what);
+                    std::printf("%-60s %6.1f ms  %s\n", qPrintable(what), seconds * 1000, qPrintable(outcome));
+                    ++count;
+                }
+            }
+        }
+    } else {
+        const auto kinds = seeds();
+        Mutator mutator(seed);
+        for (; count < files; ++count) {
+            const auto& [kind, bytes] = kinds[size_t(count) % kinds.size()];
+            const QByteArray mutated = mutator.mutate(bytes, kinds[size_t(count * 7 + 3) % kinds.size()].second);
+            read(mutated, count % 2 ? 2 : 1,
+                 QStringLiteral("file %1, a mutated %2 of %3 bytes").arg(count).arg(kind).arg(mutated.size()));
         }
     }
     const double limit = std::chrono::duration<double>(artwork::kDropTimeLimit).count();
-    std::printf("%d mutated files (seed %u), %.1f s in all, %d complaints of the decoders:\n", files, seed, total,
-                gDecoderMessages);
-    for (const auto& [outcome, count] : outcomes)
-        std::printf("  %5d %s\n", count, qPrintable(outcome));
+    std::printf("%d %s, %.1f s in all, %d complaints of the decoders:\n", count,
+                arguments.contains(QStringLiteral("--replay"))
+                    ? "readings of saved files"
+                    : qPrintable(QStringLiteral("mutated files (seed %1)").arg(seed)),
+                total, gDecoderMessages);
+    for (const auto& [outcome, times] : outcomes)
+        std::printf("  %5d %s\n", times, qPrintable(outcome));
     std::printf("the slowest: %.3f s (%s); the limit: %.1f s\n", slowest, qPrintable(slowestWhat), limit);
     std::printf("the most memory: %.1f MiB at the peak (%s); the limit: %.0f MiB\n", mostMiB, qPrintable(mostWhat),
                 kMostMiB);

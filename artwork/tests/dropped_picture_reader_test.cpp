@@ -1,5 +1,7 @@
 // artwork/tests/dropped_picture_reader_test.cpp: dropped files read one at a time on a thread of their own,
-// answered on the reader's thread, within the time limit, and never after the reader is gone.
+// answered on the reader's thread, within the time limit, and never after the reader is gone; a read that waits
+// on its file holds the only thread, and quitting does not wait on it; a thread that cannot start is refused.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -8,13 +10,25 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <thread>
 
 #include "artwork/dropped_picture_reader.h"
+#include "tests/support/failing_thread_starts.h"
 #include "tests/support/hostile_pictures.h"
+#include "tests/support/stalled_reads.h"
 
 using artwork::DroppedPicture;
 using artwork::DroppedPictureReader;
 using artwork::DropRefusal;
+
+namespace {
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+}  // namespace
 
 class DroppedPictureReaderTest : public QObject {
     Q_OBJECT
@@ -99,6 +113,123 @@ private slots:
         reader.reset();
         QTest::qWait(100);
         QVERIFY(!answered);
+    }
+
+#ifdef Q_OS_LINUX
+    // A read that waits on its file past the limit is answered then, with its own reason; until
+    // the system lets its thread go, no other read starts, so a file that never answers holds one
+    // thread however often it is dropped. Once it has gone, the next file is read.
+    void aReadPastItsLimitHoldsTheOnlyThread()
+    {
+        const int before = threadCount();
+        test_support::StalledReads::stall(QFile::encodeName(small_));
+        DroppedPictureReader reader(nullptr, std::chrono::milliseconds(1));
+        QSignalSpy answers(&reader, &DroppedPictureReader::finished);
+        QVERIFY(reader.start(platform::LocalPath(small_), 1));
+        QVERIFY(answers.wait(10000));
+        const auto dropped = answers.front().front().value<DroppedPicture>();
+        QCOMPARE(dropped.refusal, std::optional(DropRefusal::ReadTooLong));
+        QCOMPARE(dropped.message(), QStringLiteral("mala.png: datoteka se čita predugo"));
+        QTRY_COMPARE(test_support::StalledReads::waiting(), 1);
+        for (int again = 0; again < 5; ++again) {
+            QVERIFY(reader.busy());
+            QVERIFY(!reader.start(platform::LocalPath(large_), 1));
+            QTest::qWait(5);
+        }
+        QCOMPARE(threadCount(), before + 1);
+        QCOMPARE(test_support::StalledReads::waiting(), 1);
+        QCOMPARE(DroppedPictureReader::threadsRunning(), 1);
+
+        test_support::StalledReads::release();
+        QTRY_VERIFY(!reader.busy());
+        QTRY_COMPARE(DroppedPictureReader::threadsRunning(), 0);
+        QTRY_COMPARE(threadCount(), before);
+        QCOMPARE(answers.size(), 1);  // the late picture is thrown away
+    }
+
+    // Quitting does not wait on a read that waits on its file: the reader goes at once, and the
+    // thread, once let go, ends by itself and tells no one.
+    void goesWithoutWaitingOnAStalledRead()
+    {
+        const int before = threadCount();
+        test_support::StalledReads::stall(QFile::encodeName(small_));
+        auto reader = std::make_unique<DroppedPictureReader>(nullptr, std::chrono::minutes(1));
+        bool answered = false;
+        connect(reader.get(), &DroppedPictureReader::finished, this, [&] { answered = true; });
+        QVERIFY(reader->start(platform::LocalPath(small_), 1));
+        QTRY_COMPARE(test_support::StalledReads::waiting(), 1);
+        // Should the reader wait on the read after all, the file answers in a second: the test
+        // then fails on the time, not by the timeout.
+        std::thread answersLate([] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            test_support::StalledReads::release();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        reader.reset();
+        const qint64 gone = clock.elapsed();
+        const int waitingWhenGone = test_support::StalledReads::waiting();
+        const int runningWhenGone = DroppedPictureReader::threadsRunning();
+        answersLate.join();
+        QVERIFY2(gone < 100, qPrintable(QStringLiteral("gone after %1 ms").arg(gone)));
+        QCOMPARE(waitingWhenGone, 1);
+        QCOMPARE(runningWhenGone, 1);  // its reader gone, the thread still counts until it has ended
+        QTRY_COMPARE(DroppedPictureReader::threadsRunning(), 0);
+        QTRY_COMPARE(threadCount(), before);
+        QTest::qWait(20);
+        QVERIFY(!answered);
+    }
+
+    // A thread that cannot start is answered as any refusal is, from the event loop and not
+    // inside the start, in the game's words; the reader takes the next file.
+    void aThreadThatCannotStartIsRefused()
+    {
+        DroppedPictureReader reader;
+        QSignalSpy answers(&reader, &DroppedPictureReader::finished);
+        {
+            const test_support::FailingThreadStarts failing;
+            QVERIFY(reader.start(platform::LocalPath(small_), 1));
+        }
+        QVERIFY(answers.isEmpty());
+        QVERIFY(answers.wait(10000));
+        QCOMPARE(answers.size(), 1);
+        const auto dropped = answers.front().front().value<DroppedPicture>();
+        QCOMPARE(dropped.message(), QStringLiteral("mala.png: nema dovoljno sistemskih resursa"));
+        QVERIFY(!reader.busy());
+        QVERIFY(reader.start(platform::LocalPath(small_), 1));
+        QVERIFY(answers.wait(10000));
+        QVERIFY2(answers.back().front().value<DroppedPicture>().pieces, "read once threads start again");
+    }
+#endif
+
+    // A file is read up to the drop's size bound, and refused on the first byte past it, before
+    // any of it is read (the file here is a hole, so that reading past the bound would cost time).
+    void filesAreReadUpToTheBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("a PNG padded to the bound, read whole") << artwork::kMaxDroppedFileBytes << true;
+        QTest::newRow("a byte more, refused") << artwork::kMaxDroppedFileBytes + 1 << false;
+    }
+
+    void filesAreReadUpToTheBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, played);
+        QFile file(dir_.filePath(QStringLiteral("dopunjena.png")));
+        const QByteArray png = test_support::plainPng({640, 480}, false, 8);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        QVERIFY(file.resize(size));  // what follows the end chunk is no part of the picture
+        file.close();
+        DroppedPictureReader reader(nullptr, std::chrono::minutes(1));
+        QSignalSpy answers(&reader, &DroppedPictureReader::finished);
+        QVERIFY(reader.start(platform::LocalPath(file.fileName()), 1));
+        QVERIFY(answers.wait(30000));
+        const auto dropped = answers.front().front().value<DroppedPicture>();
+        if (played)
+            QVERIFY2(dropped.pieces, qPrintable(dropped.message()));
+        else
+            QCOMPARE(dropped.refusal, std::optional(DropRefusal::TooLarge));
     }
 };
 

@@ -108,6 +108,23 @@ void HostilePicturesTest::eachCostsAtMostItsShare_data()
     row("BMP of 30000 x 30000 (4 kB)", "velika.bmp", bmpClaiming(30000, 30000), DropRefusal::TooLarge, 0.1, 8);
     row("BMP of 8000 x -8000, stored top down", "obrnuta.bmp", bmpClaiming(8000, -8000), DropRefusal::TooLarge,
         0.1, 8);
+    // Sides whose product, or product times a pixel's bytes, passes 2^31 or 2^63: refused for
+    // their size, never let through by a cost that wrapped round.
+    constexpr int kSide = 2147483647;  // 2^31 - 1, the largest a PNG or a BMP may give
+    row("PNG of 65536 x 32768: sides past 2^31", "strane.png", pngClaiming({65536, 32768}), DropRefusal::TooLarge,
+        0.1, 8);
+    row("PNG of 2^31 - 1 x 2^30 + 1: times 4 bytes past 2^63", "strane.png", pngClaiming({kSide, 1073741825}),
+        DropRefusal::TooLarge, 0.1, 8);
+    row("PNG of 2^31 - 1 x 2^31 - 1: sides past 2^61, times 4 past 2^63", "strane.png", pngClaiming({kSide, kSide}),
+        DropRefusal::TooLarge, 0.1, 8);
+    row("PNG of 16 bits, 2^31 - 1 x 2^31 - 1: times 8 bytes past 2^64", "strane.png", pngClaiming({kSide, kSide}, 16),
+        DropRefusal::TooLarge, 0.1, 8);
+    row("BMP of 65536 x 32768: sides past 2^31", "strane.bmp", bmpClaiming(65536, 32768), DropRefusal::TooLarge, 0.1,
+        8);
+    row("BMP of 2^31 - 1 x 2^31 - 1: times 4 bytes past 2^63", "strane.bmp", bmpClaiming(kSide, kSide),
+        DropRefusal::TooLarge, 0.1, 8);
+    row("BMP of 2^31 - 1 x -(2^31 - 1), top down: times 4 past 2^63", "strane.bmp", bmpClaiming(kSide, -kSide),
+        DropRefusal::TooLarge, 0.1, 8);
     row("SVG under a PNG's name", "crtež.png", svgDrawing(1000), DropRefusal::UnsupportedKind, 0.1, 8);
     row("TIFF under a PNG's name", "slika.png", QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(64, '\0'),
         DropRefusal::UnsupportedKind, 0.1, 8);

@@ -57,6 +57,8 @@ class Session(Checks, Processes, Display, Wine, GameWindows, Input, Screenshots)
         parser.add_argument("--installer", default=None, help="the Windows build's installer")
         parser.add_argument("--xcb-plugin", default=None, help="Qt's X11 platform plugin, as the game loads it")
         parser.add_argument("--app-id", default=None, help="the application's id the game was built with")
+        parser.add_argument("--stalled-reads", default=None,
+                            help="the library that makes one file's reads wait (drop_stalled)")
         parser.add_argument("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS),
                             help="the window manager to run the game under")
         self.args = parser.parse_args()

@@ -55,15 +55,16 @@ inline QByteArray pngChunk(const char* type, const QByteArray& payload)
     return length + body + crc;
 }
 
-// A valid PNG of a few hundred bytes whose header claims `size`: a
-// decompression bomb, in so far as a reader believes its header.
-inline QByteArray pngClaiming(QSize size)
+// A valid PNG of a few hundred bytes whose header claims `size`, RGB at
+// `bitDepth` bits a sample (8 or 16): a decompression bomb, in so far as a
+// reader believes its header.
+inline QByteArray pngClaiming(QSize size, int bitDepth = 8)
 {
     QByteArray header(13, '\0');
     qToBigEndian(quint32(size.width()), header.data());
     qToBigEndian(quint32(size.height()), header.data() + 4);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // RGB
+    header[8] = char(bitDepth);  // bits per sample
+    header[9] = 2;               // RGB
     // One row of a picture 64 wide; qCompress puts a length before the zlib stream.
     const QByteArray rows = qCompress(QByteArray(1 + 3 * 64, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,12 +16,14 @@
 #include <functional>
 #include <random>
 
+#include "artwork/dropped_picture_reader.h"
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/random.h"
 #include "platform/timer.h"
+#include "tests/support/failing_thread_starts.h"
 #include "tests/support/hostile_pictures.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/qt_test_main.h"
@@ -332,6 +335,30 @@ private slots:
         QVERIFY(snapshot() == before);
     }
 
+#ifdef Q_OS_LINUX
+    // With no thread to be had, a drop is still answered at once, and its refusal shown after
+    // it, in the game's words, changing nothing.
+    void dropWithNoThreadToReadItIsRefusedAfterIt()
+    {
+        solvedGame(QStringLiteral("Nerimo"));
+        const Snapshot before = snapshot();
+        QString shown;
+        whenBoxShows([&](QMessageBox& box) { shown = box.text(); });
+        DragAnswer answer;
+        {
+            const test_support::FailingThreadStarts failing;
+            answer = drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))});
+        }
+        QVERIFY(answer.dropped);
+        QCOMPARE(shown, QString());  // no box inside the drop
+        QTRY_COMPARE(shown, QStringLiteral("druga.png: nema dovoljno sistemskih resursa"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(snapshot() == before);
+        QVERIFY(drag({QUrl::fromLocalFile(path(QStringLiteral("druga.png")))}).dropped);
+        QTRY_COMPARE(chooser().currentText(), QStringLiteral("druga.png"));
+    }
+#endif
+
     // The file of "localhost" is this machine's own.
     void pictureOfLocalhostIsPlayed()
     {
@@ -358,24 +385,42 @@ private slots:
     }
 
     // Under the completion dialog the game stands still: a drag is refused, and
-    // a drop taken just before the dialog opened is not played under it.
-    void noDropUnderTheCompletionDialog()
+    // the answer to a drop taken just before the dialog opened waits for it:
+    // played or shown once OK has closed it, unless a new game came first.
+    void answerUnderTheCompletionDialogWaitsForIt_data()
     {
-        const QList<QUrl> picture{QUrl::fromLocalFile(path(QStringLiteral("druga.png")))};
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("newGameFirst");
+        QTest::addColumn<QString>("chooserAfter");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::newRow("a picture, played after OK") << "druga.png" << false << "druga.png" << QString();
+        QTest::newRow("a refusal, shown after OK") << "pismo.png" << false << "Zorvela"
+                                                   << "pismo.png: nije slika";
+        QTest::newRow("a new game at once after OK comes first") << "druga.png" << true << "Zorvela" << QString();
+    }
+
+    void answerUnderTheCompletionDialogWaitsForIt()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, newGameFirst);
+        QFETCH(QString, chooserAfter);
+        QFETCH(QString, boxAfter);
+        const QList<QUrl> picture{QUrl::fromLocalFile(path(file))};
         chooser().setEditText(QStringLiteral("Zorvela"));
         newGame();
-        const DragAnswer early = drag(picture);  // its game would start once the loop runs again
+        QSignalSpy answers(form_->findChild<artwork::DroppedPictureReader*>(),
+                           &artwork::DroppedPictureReader::finished);
+        const DragAnswer early = drag(picture);  // answered once the loop runs again, under the dialog
         QVERIFY(early.dropped);
         DragAnswer underDialog;
         QString chooserUnderDialog;
-        bool sawDialog = false;
+        bool answeredUnderDialog = false;
         auto* poll = new QTimer(form_.get());
         connect(poll, &QTimer::timeout, poll, [&, poll] {
             if (QApplication::activeModalWidget() != dialog_.get())
                 return;
             poll->deleteLater();
-            sawDialog = true;
-            QTest::qWait(20);
+            answeredUnderDialog = QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000);
             underDialog = drag(picture, {246, 264}, true);
             QTest::qWait(20);
             chooserUnderDialog = chooser().currentText();
@@ -383,14 +428,26 @@ private slots:
         });
         poll->start(5);
         form_->Label51Click();  // returns when the dialog is closed
-        QVERIFY(sawDialog);
+        if (newGameFirst)
+            newGame();
+        QVERIFY(answeredUnderDialog);
         QVERIFY(!underDialog.entered);
         QVERIFY(!underDialog.dropped);
         QCOMPARE(chooserUnderDialog, QStringLiteral("Zorvela"));
-        QTest::qWait(20);
-        QCOMPARE(chooser().currentText(), QStringLiteral("Zorvela"));
-        QVERIFY(!control<platform::Label>(QStringLiteral("Label53")).text().isEmpty());
-        QVERIFY(!form_->findChild<platform::Timer*>(QStringLiteral("Timer1"))->isEnabled());
+
+        QString shown;
+        whenBoxShows([&](QMessageBox& box) { shown = box.text(); });
+        if (boxAfter.isEmpty())
+            QTest::qWait(100);
+        else
+            QTRY_COMPARE(shown, boxAfter);
+        QTRY_COMPARE(chooser().currentText(), chooserAfter);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(shown, boxAfter);
+        if (chooserAfter == file) {
+            showsTheTestPicture();
+            QVERIFY(form_->findChild<platform::Timer*>(QStringLiteral("Timer1"))->isEnabled());
+        }
     }
 
     // An error inside the drop's handler is shown like any handler's, and the

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include "platform/window.h"
 #include "tests/support/game_windows.h"
 #include "tests/support/qt_test_main.h"
 
@@ -63,6 +64,8 @@ void DesktopLookTest::windowsKeepTheirLookUnderADesktopsStyleAndColours()
 {
     QFETCH(QString, style);
     QFETCH(QColor, button);
+    if (!platform::ownControlStyle())
+        QSKIP("here the game's windows take the system's own style and colours, as its controls are the system's");
     const Look own = drawnLook();
     const QString ownStyle = QApplication::style()->name();
     const QPalette ownPalette = QApplication::palette();

@@ -399,6 +399,11 @@ test_step() {
   summaries=$(grep -E '^[0-9]+% tests passed' "$logs/test.log" | sed 's/^/            /' || true)
   report test "./tools/test.sh passed"
   echo "$summaries" | tee -a "$logs/summary"
+  if [[ -n $recommends$with ]]; then
+    local themes
+    themes=$(find "$root"/usr/lib/*/qt6/plugins/platformthemes -name '*.so' -printf '%f ' 2>/dev/null)
+    say "Qt's platform themes in the system: ${themes:-none}" | tee -a "$logs/summary"
+  fi
   keep_qt
   if ((${#handed_in[@]})) && ! grep -q '^Qt for Windows built in ' "$logs/test.log"; then
     say "the test command used the Qt for Windows handed in"

@@ -179,6 +179,10 @@ void prepareStartup(const char* programName, const StartupSteps& steps)
         cannotStart(*shortfall);
     keepScaleFactorsSane();
 #if defined(TESSELKA_X11_OR_WAYLAND)
+    // GTK's platform theme, which a desktop's Qt brings, starts GTK in the game's process, and
+    // with it GTK's own accessibility bridge: assistive tools would find a second "tesselka"
+    // beside the game's, with nothing in it. The game's bridge is Qt's; GTK's stays off.
+    qputenv("NO_AT_BRIDGE", "1");
     if (steps.socketImages)
         x11::preferSocketImages();
     if (steps.choosePlatforms && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

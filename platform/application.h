@@ -31,9 +31,11 @@ struct StartupSteps {
 // limit that leaves the game too little room (platform/memory_limit.h). Qt's
 // messages are held back until the platform is up, and those about platforms
 // tried before it dropped. On X11, Qt's images go through the socket
-// (x11::preferSocketImages). On every system a scale factor from the environment
-// outside 0.25 to 8 is ignored, with one line saying so. With glibc the heap
-// hands large freed blocks back to the system.
+// (x11::preferSocketImages). On X11 and Wayland GTK's accessibility bridge stays
+// off (NO_AT_BRIDGE=1), should a desktop's platform theme start GTK. On every
+// system a scale factor from the environment outside 0.25 to 8 is ignored, with
+// one line saying so. With glibc the heap hands large freed blocks back to the
+// system.
 void prepareStartup(const char* programName, const StartupSteps& steps = {});
 
 // The one line on standard error that says why the game cannot start:

@@ -20,17 +20,19 @@ CloseQuery::CloseQuery(QWidget& window, std::function<void(bool& CanClose)> hand
 
 void CloseQuery::sessionEndRequested(QSessionManager& manager)
 {
-    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
-    if (!manager.allowsInteraction())
-        return;
-    const bool yes = confirmSessionEnd();
-    manager.release();
-    if (!yes)
+    const bool mayAsk = manager.allowsInteraction();
+    const bool agreed = answerSessionEnd(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!agreed)
         manager.cancel();
 }
 
-bool CloseQuery::confirmSessionEnd()
+bool CloseQuery::answerSessionEnd(bool mayAsk)
 {
+    keepSessionEndAnswer(false);  // an earlier log-off's answer does not carry over
+    if (!mayAsk)
+        return true;
     const bool yes = agrees();
     keepSessionEndAnswer(yes);
     return yes;

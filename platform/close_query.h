@@ -21,9 +21,12 @@ class CloseQuery final : public QObject {
 public:
     CloseQuery(QWidget& window, std::function<void(bool& CanClose)> handler);
 
-    // Asks the question as a log-off does and keeps the answer for that log-off.
-    // Returns true for Yes.
-    bool confirmSessionEnd();
+    // Answers a log-off or shut-down as the session manager asks it. When the
+    // manager lets the program ask, the question is asked and the answer kept for
+    // that log-off alone: true for Yes. When it does not, nothing is asked, the
+    // log-off is not refused (true), and no earlier answer stands: the closing it
+    // brings asks as a close of the player's does.
+    bool answerSessionEnd(bool mayAsk);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

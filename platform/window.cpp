@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -177,6 +180,21 @@ public:
 
 }  // namespace
 
+QStyle* ownControlStyle()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // One for the application, which owns it: a later application makes its own.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+#else
+    return nullptr;
+#endif
+}
+
 void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background, Qt::WindowFlags titleBar)
 {
     // Only the window's type is kept: Qt gives a new window every title-bar
@@ -186,7 +204,8 @@ void makeFixedWindow(QWidget& window, QSize clientSize, const QColor& background
     window.setWindowFlags(window.windowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::MSWindowsFixedSizeDialogHint | titleBar);
     window.setFixedSize(clientSize);
-    QPalette palette = window.palette();
+    const QStyle* style = ownControlStyle();
+    QPalette palette = style ? style->standardPalette() : window.palette();
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setAutoFillBackground(true);

@@ -5,10 +5,20 @@
 #include <QSize>
 #include <QWidget>
 
+class QStyle;
+
 namespace platform {
 
+// The style the game's own controls are drawn in (the chooser), or null where the
+// desktop's own is theirs. On X11 and Wayland a desktop's platform theme (GTK's,
+// KDE Plasma's) would give the application its style and colours; the game's two
+// windows keep Fusion and its colours there, as they have without one, and only
+// the boxes take the desktop's.
+QStyle* ownControlStyle();
+
 // A window whose client area has exactly `clientSize` and cannot be resized,
-// painted in `background`, with the title-bar buttons `titleBar` asks for
+// painted in `background` (its other colours those of ownControlStyle(), where
+// there is one), with the title-bar buttons `titleBar` asks for
 // (Qt::WindowTitleHint is always there). With no button at all the window asks
 // for its caption alone, without a window menu, also on X11 (see
 // x11::askForCaptionOnly).

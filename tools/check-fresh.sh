@@ -2,7 +2,8 @@
 # tools/check-fresh.sh: tries the README's play and test commands as a new user would, on a bare
 # Debian system made for the purpose, and removes that system afterwards.
 #
-#   tools/check-fresh.sh [--release bookworm|trixie] [--cold] [--cpus LIST]
+#   tools/check-fresh.sh [--release bookworm|trixie] [--cold] [--cpus LIST] [--recommends]
+#                        [--with PACKAGE,...]
 #
 # Run as root on Debian. It makes a minimal Debian 12 (bookworm, the default) or 13 (trixie) with
 # mmdebstrap (--variant=apt, plus git and ca-certificates, as a new user's clone needs them) from
@@ -16,6 +17,12 @@
 #   --cold          hand in no Qt for Windows: the test command builds it from scratch
 #   --cpus LIST     run the two commands on these CPUs only (taskset -c LIST), which is also the
 #                   number of cores the commands see
+#   --recommends    the commands install every package with the packages it recommends, as a
+#                   user's apt does (tools/setup.sh's TESSELKA_INSTALL_RECOMMENDS=1): Qt's
+#                   libraries then bring the GTK platform theme, among others
+#   --with LIST     install these packages in the system first, as a player's desktop has them
+#                   (plasma-integration: KDE Plasma's platform theme), with their recommended
+#                   packages under --recommends
 #
 # Qt for Windows takes minutes to build. Unless --cold is given, the builds that fit the release
 # are handed in read-only: this machine's own (~/.cache/tesselka, the one of the user who runs
@@ -28,7 +35,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '4,23s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+  sed -n '4,30s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
   exit 2
 }
 
@@ -161,6 +168,7 @@ in_system() {
   "${prefix[@]}" chroot "$root" env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
     TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${DISPLAY_FOR_SYSTEM:+DISPLAY="$DISPLAY_FOR_SYSTEM"} \
+    ${recommends:+TESSELKA_INSTALL_RECOMMENDS=1} \
     bash --login -c "cd ~/tesselka && $1"
 }
 
@@ -317,6 +325,20 @@ hand_in_qt() {
   fi
 }
 
+# The packages of --with, installed in the system before the commands run, as a player's desktop
+# has them.
+with_step() {
+  local flag=--no-install-recommends
+  [[ -n $with ]] || return 0
+  step_started=$SECONDS
+  [[ -n $recommends ]] && flag=--install-recommends
+  if ! run_step "$logs/with.log" bash -c "in_system 'apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $flag $with'"; then
+    fail_step with "apt-get could not install $with" "$logs/with.log"
+  fi
+  report with "installed $with${recommends:+, with the packages they recommend}"
+}
+
 # The play command, on an X server of the check's own. The X server runs on this machine, not in
 # the system, so that nothing of it is installed there before the commands install what they
 # need; the game reaches it through the X server's abstract socket, which the system shares with
@@ -377,6 +399,11 @@ test_step() {
   summaries=$(grep -E '^[0-9]+% tests passed' "$logs/test.log" | sed 's/^/            /' || true)
   report test "./tools/test.sh passed"
   echo "$summaries" | tee -a "$logs/summary"
+  if [[ -n $recommends$with ]]; then
+    local themes
+    themes=$(find "$root"/usr/lib/*/qt6/plugins/platformthemes -name '*.so' -printf '%f ' 2>/dev/null)
+    say "Qt's platform themes in the system: ${themes:-none}" | tee -a "$logs/summary"
+  fi
   keep_qt
   if ((${#handed_in[@]})) && ! grep -q '^Qt for Windows built in ' "$logs/test.log"; then
     say "the test command used the Qt for Windows handed in"
@@ -385,12 +412,14 @@ test_step() {
 
 main() {
   local arguments=("$@")
-  release=bookworm cold=0 cpus=""
+  release=bookworm cold=0 cpus="" recommends="" with=""
   while (($#)); do
     case $1 in
       --release) (($# >= 2)) || usage; release=$2; shift 2 ;;
       --cold) cold=1; shift ;;
       --cpus) (($# >= 2)) || usage; cpus=$2; shift 2 ;;
+      --recommends) recommends=1; shift ;;
+      --with) (($# >= 2)) || usage; with=${2//,/ }; shift 2 ;;
       -h | --help) usage ;;
       *) echo "check-fresh: unknown argument '$1'" >&2; usage ;;
     esac
@@ -404,6 +433,13 @@ main() {
     echo "check-fresh: run it as root: mmdebstrap and chroot need it" >&2
     exit 2
   fi
+  local package
+  for package in $with; do
+    if [[ ! $package =~ ^[a-z0-9][a-z0-9+.-]+$ ]]; then
+      echo "check-fresh: --with takes Debian package names, not '$package'" >&2
+      exit 2
+    fi
+  done
   if [[ -n $cpus ]] && ! taskset -c "$cpus" true 2>/dev/null; then
     echo "check-fresh: --cpus '$cpus' is no CPU list this machine has" >&2
     exit 2
@@ -460,11 +496,14 @@ main() {
 
   work="$(mktemp -d "/var/tmp/tesselka-check-fresh-$release.XXXXXX")"
   root="$work/root"
-  export root cpus
+  export root cpus recommends
   export -f in_system
 
   say "$release_name, from this machine's apt sources, in $work"
   say "project $project at $(git -C "$project" log -1 --format='%h %s' "$commit")"
+  if [[ -n $recommends ]]; then
+    say "every package is installed with the packages it recommends, as a user's apt does"
+  fi
   if [[ -n $(git -C "$project" status --porcelain --untracked-files=no) ]]; then
     say "uncommitted changes in the project stay out: the system gets the commit above"
   fi
@@ -488,6 +527,7 @@ main() {
 
   mount_system
   hand_in_qt
+  with_step
   play_step
   test_step
   printf '  %-7s %6d s  PASS\n' total "$((SECONDS - started))" | tee -a "$logs/summary"

@@ -6,6 +6,9 @@
 #   tools/setup.sh --windows   also the Windows cross build, its packages and Wine to test them
 #   tools/setup.sh --bench     also what bench/run.sh measures against: Debian's Fifteen
 #   tools/setup.sh --fuzz      also what tools/fuzz.sh builds and reads with: clang's libFuzzer, Qt's WebP reader
+#
+# It installs no recommended packages, unless TESSELKA_INSTALL_RECOMMENDS=1 asks for them as a
+# user's apt brings them (Qt's libraries then bring the desktops' platform themes, among others).
 set -euo pipefail
 
 packages=(
@@ -46,4 +49,6 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+recommends=--no-install-recommends
+[[ ${TESSELKA_INSTALL_RECOMMENDS:-0} == 1 ]] && recommends=--install-recommends
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$recommends" "${missing[@]}" >/dev/null

@@ -1,10 +1,12 @@
 // ui/chooser.cpp: the picture-set chooser ComboBox1, as the main window builds it.
 #include "ui/chooser.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <limits>
 
+#include "platform/window.h"
 #include "ui/palette.h"
 
 namespace ui {
@@ -33,6 +35,12 @@ QComboBox* createChooser(QWidget* parent, QLineEdit* field)
         palette.setColor(role, kChooserTextColour);
     chooser->setPalette(palette);
     chooser->setFocusPolicy(Qt::StrongFocus);
+    if (QStyle* style = platform::ownControlStyle()) {
+        // The field, the list and the list's frame are widgets of their own, each drawn in its own style.
+        for (QWidget* part : {static_cast<QWidget*>(chooser), static_cast<QWidget*>(field),
+                              static_cast<QWidget*>(chooser->view()), chooser->view()->parentWidget()})
+            part->setStyle(style);
+    }
     return chooser;
 }
 

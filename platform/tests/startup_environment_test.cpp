@@ -1,10 +1,12 @@
 // platform/tests/startup_environment_test.cpp: the platforms start-up tries, what it says when
-// none comes up, which scale factors it takes from the environment, and the least address space.
+// none comes up, which scale factors it takes from the environment, the least address space, and
+// GTK's accessibility bridge kept off.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 
+#include "platform/application.h"
 #include "platform/memory_limit.h"
 #include "platform/startup_environment.h"
 
@@ -182,4 +184,17 @@ TEST(StartupEnvironment, AnAddressSpaceLimitTooSmallIsNamed)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::addressSpaceShortfall(c.limit).value_or(""), c.reason);
+}
+
+// GTK's platform theme starts GTK inside the game; GTK then starts its own accessibility bridge
+// unless NO_AT_BRIDGE is set, and assistive tools find the game twice.
+TEST(StartupEnvironment, GtksAccessibilityBridgeStaysOff)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    qunsetenv("NO_AT_BRIDGE");
+    platform::prepareStartup("startup_environment_tests", {false, false, false, false});
+    EXPECT_EQ(qgetenv("NO_AT_BRIDGE"), "1");
+#else
+    GTEST_SKIP() << "GTK's accessibility bridge is a thing of X11 and Wayland desktops";
+#endif
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """tests/e2e/accessibility.py: the game read and played through AT-SPI alone, as a screen reader
 does: what every control says it is, a whole game by Press ("Nova Igra", moves, "Rešenje", OK), the
-events that follow the board and the counter, and the exit question's Yes. What a screen reader
-finds is read as it reads it, through libatspi's cache."""
+events that follow the board and the counter, and the exit question's Yes; and, under GNOME, the
+game shown once on the bus with GTK's platform theme in its process. What a screen reader finds is
+read as it reads it, through libatspi's cache."""
 
+import glob
 import random
 import time
 
@@ -264,6 +266,21 @@ def scenario(s):
     h.ask_to_close(s)
     question = a.window(app, a.pyatspi.ROLE_ALERT, "Confirm")
     a.press(a.one(question, a.pyatspi.ROLE_PUSH_BUTTON, "Yes"))
+    h.expect_exit(s)
+    shown_once_under_gnome(s, a)
+
+
+def shown_once_under_gnome(s, a):
+    """Under GNOME Qt loads GTK's platform theme where it is installed, as a desktop's Qt brings
+    it, and GTK starts inside the game: the game still shows once on the accessibility bus."""
+    if not glob.glob("/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so"):
+        s.note("Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed: under GNOME the game "
+               "is read with Qt's own theme")
+    s.start_game(env=dict(a.game_env(), XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome",
+                          DESKTOP_SESSION="gnome"), name="tesselka-gnome")
+    a.window(a.application(s.app.pid), a.pyatspi.ROLE_FRAME, "Tesselka")
+    h.ask_to_close(s, how="delete-window")
+    s.key("y")
     h.expect_exit(s)
 
 

@@ -89,20 +89,20 @@ class Accessibility:
     # -- finding the game ---------------------------------------------------------------------
 
     def application(self, pid, timeout=10):
-        """The game's application object on the accessibility bus, found by process id."""
+        """The game's application object on the accessibility bus, found by process id; the game
+        must show there once, as Qt's (another toolkit's bridge in its process would show it twice)."""
         desktop = self.pyatspi.Registry.getDesktop(0)
         found = []
 
         def look():
-            for index in range(desktop.childCount):
-                app = desktop.getChildAtIndex(index)
-                if app is not None and app.get_process_id() == pid:
-                    found[:] = [app]
-                    return True
-            return False
+            apps = [desktop.getChildAtIndex(index) for index in range(desktop.childCount)]
+            found[:] = [app for app in apps if app is not None and app.get_process_id() == pid]
+            return any(app.get_toolkit_name() == "Qt" for app in found)
 
         self.s.wait_until(look, timeout, "the game to appear on the accessibility bus")
-        return found[0]
+        self.s.check(len(found) == 1, "the game shows once on the accessibility bus (%d applications of its "
+                     "process, by toolkit: %s)" % (len(found), ", ".join(app.get_toolkit_name() for app in found)))
+        return next(app for app in found if app.get_toolkit_name() == "Qt")
 
     def as_screen_reader(self, read):
         """Runs `read()` as a screen reader reads: inside libatspi's main loop, once the events that

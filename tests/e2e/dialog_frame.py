@@ -52,7 +52,8 @@ def minimise_and_bring_back(s, dialog, minimised):
         s.x("xdotool", "windowactivate", s.main.wid, check=False)
     s.wait_until(lambda: s.is_viewable(s.main) and s.is_viewable(dialog), 5,
                  "the main window and the dialog to come back after %s was minimised" % what)
-    s.wait_until(lambda: s.active_window() == dialog.wid, 5, "the dialog to be the active window")
+    s.wait_until(lambda: s.active_window() == dialog.wid, 5, "the dialog to be the active window",
+                 explain=lambda: s.focus_report(s.main, dialog))
     stacking = s.stacking()
     main_id, dialog_id = int(s.main.wid, 0), int(dialog.wid, 0)
     s.check(main_id in stacking and dialog_id in stacking

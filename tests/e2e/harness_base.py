@@ -16,13 +16,15 @@ class Checks:
     """The session's record of what it checked and noted. Needs `failures`, `notes` and `shots`
     (the recent screenshots, whose last one a failure names)."""
 
-    def wait_until(self, predicate, timeout, what, interval=0.05):
+    def wait_until(self, predicate, timeout, what, interval=0.05, explain=None):
+        """Waits until `predicate()` holds; a timeout fails, saying what `explain()` then tells."""
         deadline = time.monotonic() + timeout
         while True:
             if predicate():
                 return
             if time.monotonic() >= deadline:
-                raise Failure("timed out after %s s waiting for %s" % (timeout, what))
+                seen = "; %s" % explain() if explain else ""
+                raise Failure("timed out after %s s waiting for %s%s" % (timeout, what, seen))
             time.sleep(interval)
 
     def check(self, condition, message):

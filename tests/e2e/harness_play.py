@@ -173,19 +173,34 @@ def ask_to_close(s, how="alt+F4", timeout=10):
     return wait_for_question(s, timeout)
 
 
+def box_painted(view, size):
+    """Whether a message box's face is painted: its top corners in one light colour, and its
+    bottom corners too (some styles put the buttons on a band of their own). A box mapped but not
+    yet painted, or painted again after its frame came, shows what lay under it: here the game's
+    board, whose rows of tiles would pass for buttons."""
+    width, height = size
+    light = lambda *points: len({view.px(x, y) for x, y in points}) == 1 and min(view.px(*points[0])) >= 160  # noqa: E731
+    return light((2, 2), (width - 3, 2)) and light((2, height - 3), (width - 3, height - 3))
+
+
 def wait_for_question(s, timeout=10):
     """Waits for the exit question to be on screen and drawn; returns its Window."""
     return s.wait_drawn(s.wait_for_window("Confirm", None, timeout),
-                        lambda view, box: len(find_buttons(view, box.size)) == 2,
+                        lambda view, box: box_painted(view, box.size) and len(find_buttons(view, box.size)) == 2,
                         timeout, "the exit question to be drawn", "exit-question")
 
 
-def question_buttons(s, box):
-    """The exit question's buttons (Yes, No) as client rectangles of the box."""
-    view = s.shot("exit-question").at(box.origin)
-    buttons = find_buttons(view, box.size)
-    s.require(len(buttons) == 2, "the exit question shows two buttons (found %d)" % len(buttons))
-    return buttons
+def question_buttons(s, box, timeout=10):
+    """The exit question's buttons (Yes, No) as client rectangles of the box, read from a
+    screenshot in which the box is painted."""
+    found = []
+
+    def drawn(view, info):
+        found[:] = find_buttons(view, info.size) if box_painted(view, info.size) else []
+        return len(found) == 2
+
+    s.wait_drawn(box, drawn, timeout, "the exit question to show its two buttons", "exit-question")
+    return found
 
 
 def expect_exit(s, timeout=15):

@@ -74,6 +74,13 @@ class Processes:
 
     def _spawn(self, name, argv, env, **kwargs):
         testkit.check_declared(argv)
+        # A name started again gets a log of its own (tesselka-2.log), so that a failed run keeps
+        # what every start of the game wrote, not only the last one's.
+        used = {started for started, _, _ in self.processes}
+        base, count = name, 1
+        while name in used:
+            count += 1
+            name = "%s-%d" % (base, count)
         log_path = os.path.join(self.tmp, name + ".log")
         log = open(log_path, "wb")
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", log),

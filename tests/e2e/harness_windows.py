@@ -175,7 +175,8 @@ class GameWindows:
         """Makes sure that the main window has the focus, as a click on its background gives it."""
         if self.active_window() != self.main.wid:
             self.click(250, 60)
-            self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to take the focus")
+            self.wait_until(lambda: self.active_window() == self.main.wid, timeout, "the main window to take the focus",
+                            explain=lambda: self.focus_report(self.main))
 
     def settled_frame(self, window, good, timeout=2.0):
         """The window's frame once `good(frame)` holds, or, if it never does within `timeout`
@@ -195,6 +196,17 @@ class GameWindows:
     def active_window(self):
         out = self.x("xdotool", "getactivewindow", check=False).strip()
         return out or None
+
+    def focus_report(self, *windows):
+        """What the window manager and the X server say of the focus, for a failure's message: the
+        active window, the window that has the keyboard, and the state of each of `windows`."""
+        parts = ["active window %s" % self.active_window(),
+                 "keyboard focus %s" % (self.x("xdotool", "getwindowfocus", check=False).strip() or None)]
+        for w in windows:
+            state = self.prop(w, "_NET_WM_STATE").split("=", 1)[-1].strip()
+            parts.append("%r %s: %s, %s" % (w.name, w.wid, "viewable" if self.is_viewable(w) else "not viewable",
+                                           state or "no state"))
+        return ", ".join(parts)
 
     def prop(self, window, name):
         return self.x("xprop", "-id", str(window.wid), name, check=False)

@@ -66,10 +66,13 @@ def scenario(s):
         s.check(s.app.poll() is None, "a log-off that was called off leaves the game running")
         after = s.shot("after-cancelled-log-off")
         s.check(after.region(h.BOARD) == board.region(h.BOARD), "the board is as it was before the log-off")
-        s.focus_main()
-        s.key("alt+F4")
+        # The close request as the window manager sends it for Alt+F4 or the close button: by
+        # its key binding the request would go only to a window the window manager has focused,
+        # and on a loaded machine it has been seen to have none focused here (the main window's
+        # title inactive), so that no request reached the game at all.
+        s.send_close_request(s.main)
         s.wait_until(lambda: s.find_window("Confirm") is not None or s.app.poll() is not None, 10,
-                             "the game to ask or to end after a close request")
+                     "the game to ask or to end after a close request")
         s.require(s.app.poll() is None, "a close request after a cancelled log-off asks \"Izlaz ?\" "
                   "instead of ending the game (exit code %s)" % s.app.poll())
         box = h.wait_for_question(s)

@@ -105,6 +105,13 @@ void endTheSession()
     QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
 }
 
+// What comes between the answer to a log-off and the log-off that goes ahead in the end.
+enum class Between {
+    Nothing,       // the log-off answered is the one that goes ahead
+    PlayerClose,   // the log-off is called off; the player closes the window and answers No
+    SilentLogOff,  // the log-off is called off; a later one, which lets the game ask nothing, goes ahead
+};
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -113,6 +120,8 @@ private slots:
     void initTestCase();
     void logOffAnswerHoldsForThatLogOffOnly_data();
     void logOffAnswerHoldsForThatLogOffOnly();
+    void failedCloseQueryKeepsTheWindowAndTheGameGoesOn_data();
+    void failedCloseQueryKeepsTheWindowAndTheGameGoesOn();
     void logOffEndsTheGameUnderTheCompletionDialog();
     void errorInAHandlerIsShownAndTheGameGoesOn_data();
     void errorInAHandlerIsShownAndTheGameGoesOn();
@@ -121,31 +130,38 @@ private slots:
 void ShellTest::logOffAnswerHoldsForThatLogOffOnly_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<bool>("logOffTakesPlace");
-    QTest::newRow("No: the log-off is refused, and every later close asks") << false << false;
-    QTest::newRow("Yes, then the log-off is cancelled: every later close asks") << true << false;
-    QTest::newRow("Yes, and the log-off goes ahead: the game ends without asking again") << true << true;
+    QTest::addColumn<Between>("between");
+    QTest::newRow("No: the log-off is refused, and every later close asks") << false << Between::PlayerClose;
+    QTest::newRow("Yes, then the log-off is cancelled: every later close asks") << true << Between::PlayerClose;
+    QTest::newRow("Yes, and the log-off goes ahead: the game ends without asking again") << true << Between::Nothing;
+    QTest::newRow("Yes, then cancelled; a later log-off that allows no question goes ahead: its closing asks")
+        << true << Between::SilentLogOff;
 }
 
 void ShellTest::logOffAnswerHoldsForThatLogOffOnly()
 {
     QFETCH(bool, yes);
-    QFETCH(bool, logOffTakesPlace);
+    QFETCH(Between, between);
     FailingRandom random;
     TForm1 form(random);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     BoxWatch watch(yes);
-    QCOMPARE(form.closeQuery().confirmSessionEnd(), yes);
+    QCOMPARE(form.closeQuery().answerSessionEnd(true), yes);
     QCOMPARE(watch.questions, 1);
     QVERIFY(form.isVisible());
 
-    if (!logOffTakesPlace) {
+    if (between == Between::PlayerClose) {
         // The player closes the window and thinks better of it.
         watch.answerWith(false);
         QVERIFY(!form.close());
         QCOMPARE(watch.questions, 2);
+        QVERIFY(form.isVisible());
+    } else if (between == Between::SilentLogOff) {
+        // Nothing is asked and nothing refused: the session manager would not wait for an answer.
+        QVERIFY(form.closeQuery().answerSessionEnd(false));
+        QCOMPARE(watch.questions, 1);
         QVERIFY(form.isVisible());
     }
     // The application is ended as a log-off that goes ahead ends it: after the
@@ -154,7 +170,41 @@ void ShellTest::logOffAnswerHoldsForThatLogOffOnly()
     watch.answerWith(true);
     QCOMPARE(runLoopWith(endTheSession), 0);
     QVERIFY(!form.isVisible());
-    QCOMPARE(watch.questions - before, logOffTakesPlace ? 0 : 1);
+    QCOMPARE(watch.questions - before, between == Between::Nothing ? 0 : 1);
+}
+
+void ShellTest::failedCloseQueryKeepsTheWindowAndTheGameGoesOn_data()
+{
+    QTest::addColumn<bool>("logOff");
+    QTest::newRow("a close of the player's") << false;
+    QTest::newRow("a log-off, which is refused") << true;
+}
+
+// A close query whose handler fails before it answers, on the game's window: the
+// error is shown, the close (or the log-off) is abandoned, and the event loop goes on.
+void ShellTest::failedCloseQueryKeepsTheWindowAndTheGameGoesOn()
+{
+    QFETCH(bool, logOff);
+    FailingRandom random;
+    TForm1 form(random);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Asked before the game's own query, which it keeps from being asked when it refuses.
+    platform::CloseQuery failing(form, [](bool&) { throw std::runtime_error("the question could not be asked"); });
+    // A question, were one reached, is answered Yes, so that a close let through ends the game.
+    BoxWatch watch(true);
+
+    bool closed = true;
+    const int code = runLoopWith([&] {
+        closed = logOff ? failing.answerSessionEnd(true) : form.close();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });  // the loop's next event
+    });
+    QCOMPARE(code, 7);
+    QVERIFY(!closed);
+    QVERIFY(form.isVisible());
+    QCOMPARE(watch.errors, QStringList{"the question could not be asked"});
+    QCOMPARE(watch.errorIcons.first(), QMessageBox::Critical);
+    QCOMPARE(watch.questions, 0);
 }
 
 void ShellTest::logOffEndsTheGameUnderTheCompletionDialog()
@@ -168,7 +218,7 @@ void ShellTest::logOffEndsTheGameUnderTheCompletionDialog()
     clickNewGame(form);
 
     BoxWatch watch(true);
-    QVERIFY(form.closeQuery().confirmSessionEnd());
+    QVERIFY(form.closeQuery().answerSessionEnd(true));
     // "Rešenje" opens the dialog inside its click; the log-off goes ahead while it is up.
     bool dialogWasUp = false;
     QTimer logOff;

@@ -167,12 +167,12 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
     QString all = text();
     direction_.replacing(all, from, count);
     const QString removed = QAccessible::isActive() ? all.mid(from, count) : QString();
-    editing_ = true;
-    if (count == all.size() && with.isEmpty()) {
+    const bool allGoes = count == all.size() && with.isEmpty();
+    // A selection that goes with all of the text QLineEdit tells of; one that goes with a part, this field.
+    const bool tellSelectionGone = hasSelectedText() && !allGoes;
+    if (allGoes) {
         all = QString();  // all of it goes, and its memory with it
-        QLineEdit::setText(all);
     } else {
-        const bool selected = hasSelectedText();
         {
             // QLineEdit lets go of the text, so that the change below is made in place.
             const QSignalBlocker quiet(this);
@@ -181,13 +181,16 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
         // Removed and inserted apart: at either end of the text no character moves.
         all.remove(from, count);
         all.insert(from, with);
-        QLineEdit::setText(all);
-        if (selected)
-            emit selectionChanged();  // the selection went, quietly, with the text
     }
-    editing_ = false;
-    lineView_.textReplaced(from, count, int(with.size()));
+    // The direction and the scroll follow the new text before QLineEdit's
+    // signals, whose handlers may lay it out (for the caret's place, say).
     direction_.replaced(all, from, count, int(with.size()));
+    lineView_.textReplaced(from, count, int(with.size()));
+    editing_ = true;
+    QLineEdit::setText(all);
+    if (tellSelectionGone)
+        emit selectionChanged();
+    editing_ = false;
     if (QAccessible::isActive())
         tellReplaced(from, removed, with);
 }

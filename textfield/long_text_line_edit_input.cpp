@@ -107,12 +107,8 @@ void LongTextLineEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (processKey(event)) {
-        // As QLineEdit, which takes its text's direction for its own after each key.
-        if (layoutDirection() != textDirection())
-            setLayoutDirection(textDirection());
+    if (processKey(event))
         restartBlink();
-    }
 }
 
 bool LongTextLineEdit::processKey(QKeyEvent* event)

@@ -134,41 +134,50 @@ private slots:
 void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
 {
     QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
     QTest::addColumn<QStringList>("script");
-    QTest::newRow("typing after a redo joins the redone run") << "Brojevi"
-        << QStringList{"Ctrl+A", "'ab'", "Ctrl+Z", "Ctrl+Shift+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("the same through the menu") << "Brojevi"
-        << QStringList{"Ctrl+A", "'ab'", "Menu Undo", "Menu Redo", "'c'", "Menu Undo"};
-    QTest::newRow("typing after an undo joins the run before it") << "Brojevi"
-        << QStringList{"'ab'", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("but not across a move") << "Brojevi"
-        << QStringList{"'ab'", "Home", "End", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("select all in nothing leaves the run whole") << "Brojevi"
-        << QStringList{"Menu Select All", "Shift+Del", "Ctrl+A", "'a'", "Ctrl+Z"};
-    QTest::newRow("a dropped picture's name that the text already holds ends the history") << "Brojevi"
-        << QStringList{"'x'", "Backspace", "Dropped 'Brojevi'", "Ctrl+Z"};
-    QTest::newRow("a selection put back by an undo leaves the caret as it was") << "Zorvela Nerimo"
-        << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo"};
-    QTest::newRow("a selection marked again as it stood shows the caret") << "Zorvela Nerimo"
-        << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left"};
-    QTest::newRow("a selection removed by a key hides the caret") << "Zorvela Nerimo, Brojevi"
-        << QStringList{"Menu", "Ctrl+Left", "Ctrl+Delete"};
-    QTest::newRow("without the focus a selection shows the caret") << "Zorvela Nerimo"
-        << QStringList{"Menu Paste", "Ctrl+A"};
-    QTest::newRow("Left over a selection, by the platform's rules") << "Zorvela Nerimo"
-        << QStringList{"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"};
-    QTest::newRow("the field takes the text's direction after a key") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
-        << QStringList{"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"};
-    QTest::newRow("the scroll in pixels, across a change of direction") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
-        << QStringList{"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"};
+    const auto row = [](const char* name, const Start& start, const QStringList& script) {
+        QTest::newRow(name) << start.text << start.cursor << script;
+    };
+    row("typing after a redo joins the redone run", atEnd("Brojevi"),
+        {"Ctrl+A", "'ab'", "Ctrl+Z", "Ctrl+Shift+Z", "'c'", "Ctrl+Z"});
+    row("the same through the menu", atEnd("Brojevi"),
+        {"Ctrl+A", "'ab'", "Menu Undo", "Menu Redo", "'c'", "Menu Undo"});
+    row("typing after an undo joins the run before it", atEnd("Brojevi"),
+        {"'ab'", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"});
+    row("but not across a move", atEnd("Brojevi"),
+        {"'ab'", "Home", "End", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"});
+    row("select all in nothing leaves the run whole", atEnd("Brojevi"),
+        {"Menu Select All", "Shift+Del", "Ctrl+A", "'a'", "Ctrl+Z"});
+    row("a dropped picture's name that the text already holds ends the history", atEnd("Brojevi"),
+        {"'x'", "Backspace", "Dropped 'Brojevi'", "Ctrl+Z"});
+    row("a selection put back by an undo leaves the caret as it was", atEnd("Zorvela Nerimo"),
+        {"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo"});
+    row("a selection marked again as it stood shows the caret", atEnd("Zorvela Nerimo"),
+        {"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left"});
+    row("a selection removed by a key hides the caret", atEnd("Zorvela Nerimo, Brojevi"),
+        {"Menu", "Ctrl+Left", "Ctrl+Delete"});
+    row("without the focus a selection shows the caret", atEnd("Zorvela Nerimo"),
+        {"Menu Paste", "Ctrl+A"});
+    row("Left over a selection, by the platform's rules", atEnd("Zorvela Nerimo"),
+        {"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"});
+    row("a key that changes the text's direction lays it out anew", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        {"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"});
+    row("so does an undo that puts a right-to-left text back", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        {"'b'", "Menu Select All", "'b'", "Menu Select All", "Menu Undo"});
+    row("a key leaves the field's own direction: a drag below the line selects to the end", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        {"Left", "Drag 60 30 below"});
+    row("the scroll in pixels, across a change of direction", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        {"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"});
 }
 // clang-format on
 
 void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit()
 {
     QFETCH(QString, start);
+    QFETCH(int, cursor);
     QFETCH(QStringList, script);
-    const QString fault = differenceIn(atEnd(start), script);
+    const QString fault = differenceIn({start, cursor}, script);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -187,8 +196,8 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit_data()
 
 void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
 {
-    // Sixteen random steps a session; a session that differs is cut down to
-    // the steps that still make the difference.
+    // Sixteen random steps a session; each session that differs is cut down
+    // to the steps that still make the difference, and all are told.
     QFETCH(QString, start);
     QFETCH(int, cursor);
     QFETCH(unsigned, seed);
@@ -197,6 +206,7 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
     const int sessions = qEnvironmentVariableIsSet("TESSELKA_REPLAY_SESSIONS")
                              ? qEnvironmentVariableIntValue("TESSELKA_REPLAY_SESSIONS")
                              : 40;
+    QStringList faults;
     for (int session = 0; session < sessions; ++session) {
         QStringList script = randomScript(random, 16, start.size() <= 256);
         QString fault = differenceIn(from, script);
@@ -210,8 +220,10 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
                 fault = still;
             }
         }
-        QFAIL(qPrintable(QStringLiteral("session %1, cut down to %2").arg(session).arg(fault)));
+        faults.append(QStringLiteral("session %1, cut down to %2").arg(session).arg(fault));
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 of %2 sessions differ:\n").arg(faults.size()).arg(sessions)
+                                          + faults.join(u'\n')));
 }
 
 QTEST_MAIN(ChooserReplayTest)

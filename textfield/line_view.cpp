@@ -11,12 +11,17 @@ namespace textfield {
 
 namespace {
 
-// Characters laid out on either side of the cursor to begin with; a stretch
-// that does not fill the field on both sides (narrow or zero-width
-// characters) is laid out again four times as long, up to kLongestReach, and
-// not at all once it holds kMostMarks combining marks: Qt's layout of a run
-// of marks costs the square of its length. What lies beyond the stretch, a
-// cluster cut at its edge among it, is not drawn.
+// A text of up to kWholeText characters is laid out whole, as QLineEdit lays
+// it out, so that each character and the scroll fall on the pixels where
+// QLineEdit has them (a stretch begins a fraction of a pixel apart from
+// where the text's left end would put it). Of a longer text, a stretch is
+// laid out with kReach characters on either side of the cursor to begin
+// with; one that does not fill the field on both sides (narrow or
+// zero-width characters) is laid out again four times as long, up to
+// kLongestReach, and not at all once it holds kMostMarks combining marks:
+// Qt's layout of a run of marks costs the square of its length (one of
+// kWholeText marks some 40 ms). What lies beyond the stretch, a cluster
+// cut at its edge among it, is not drawn.
 constexpr int kReach = 256;
 constexpr int kLongestReach = 1 << 10;
 constexpr int kMostMarks = 256;
@@ -77,9 +82,10 @@ const LineWindow& LineView::window(const Line& line)
     const bool rightToLeft = line.direction == Qt::RightToLeft;
     const int preeditShift = preedit.text.isEmpty() ? 0 : preedit.cursor;
 
+    const bool whole = n <= LineView::kWholeText;
     for (int reach = kReach;; reach *= 4) {
-        int first = std::max(0, cursor - reach);
-        int last = n - cursor <= reach ? n : cursor + reach;
+        int first = whole ? 0 : std::max(0, cursor - reach);
+        int last = whole || n - cursor <= reach ? n : cursor + reach;
         keepPairsWhole(all, first, last);
         v->first = first;
         v->last = last;
@@ -107,7 +113,7 @@ const LineWindow& LineView::window(const Line& line)
         v->cix = qRound(textLine.cursorToX(cursor - first + preeditShift));
         v->widthUsed = qRound(textLine.naturalTextWidth()) + 1;
         v->ascent = qRound(textLine.ascent());
-        if (filled(*v, v->cix) || reach >= kLongestReach || marksIn(all.mid(first, last - first)) > kMostMarks)
+        if (whole || filled(*v, v->cix) || reach >= kLongestReach || marksIn(all.mid(first, last - first)) > kMostMarks)
             break;
     }
 

@@ -46,16 +46,18 @@ struct LineWindow {
 };
 
 // A text of any length is shown by laying out only the stretch that can
-// show around the cursor, and scrolled by QLineEdit's rules; the scroll is
-// kept between paints as the character at the left edge and how far it is
-// cut there, so that the text stays put while it is edited beside the view,
-// and, while the stretch holds the text's left end, in pixels as QLineEdit
-// keeps it.
+// show around the cursor (all of a text short enough), and scrolled by
+// QLineEdit's rules; the scroll is kept between paints as the character at
+// the left edge and how far it is cut there, so that the text stays put
+// while it is edited beside the view, and, while the stretch holds the
+// text's left end, in pixels as QLineEdit keeps it.
 class LineView {
 public:
     // QLineEdit's margins between its contents and the text.
     static constexpr int kHorizontalMargin = 2;
     static constexpr int kVerticalMargin = 1;
+    // The longest text laid out whole, as QLineEdit lays out its text.
+    static constexpr int kWholeText = 1 << 12;
 
     // Laid out again only after invalidate(), or when the cursor has left what is laid out.
     const LineWindow& window(const Line& line);

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "textfield/accessible_field.h"
+#include "textfield/line_view.h"
 #include "textfield/long_text_line_edit.h"
 #include "ui/tests/chooser_pair.h"
 
@@ -57,7 +58,7 @@ QStringList replay(QLineEdit* field, const Start& start, const QStringList& scri
         // one is laid out from near the cursor, and a glyph of a fractional
         // width before that (an emoji's) moves it from where QLineEdit draws
         // it by a fraction of a pixel.
-        if (field->text().size() <= 256) {
+        if (field->text().size() <= textfield::LineView::kWholeText) {
             const QImage picture = chooser.picture();
             state +=
                 QStringLiteral(", picture %1").arg(qHash(QByteArrayView(picture.constBits(), picture.sizeInBytes())));
@@ -169,6 +170,10 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
         {"Left", "Drag 60 30 below"});
     row("the scroll in pixels, across a change of direction", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
         {"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"});
+    row("a text the field lays out whole scrolls by QLineEdit's pixels", {filler(3000), 2000},
+        {"'a'", "'\u00E9'", "DoubleClick 20", "'\u00E9'", "Drag 30 30"});
+    row("and a drag there lands where it lands in QLineEdit", {filler(3000), 2000},
+        {"Ctrl+Ins", "'b'", "'xy'", "Drag 10 60", "Shift+Ins", "Ctrl+Shift+Right", "Ctrl+Shift+Right", "Ctrl+Right", "Menu Undo", "Drag 30 30"});
 }
 // clang-format on
 
@@ -208,7 +213,7 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
                              : 40;
     QStringList faults;
     for (int session = 0; session < sessions; ++session) {
-        QStringList script = randomScript(random, 16, start.size() <= 256);
+        QStringList script = randomScript(random, 16, start.size() <= textfield::LineView::kWholeText);
         QString fault = differenceIn(from, script);
         if (fault.isEmpty())
             continue;

@@ -85,6 +85,7 @@ void LongTextLineEdit::moveCursorTo(int position, bool mark)
         history().separate();
     const Selection before = selection();
     setCursorAndAnchor(position, mark ? anchorPosition() : position);
+    straySelection_ = false;
     tellSelectionMarked(before, mark);
 }
 
@@ -134,6 +135,7 @@ void LongTextLineEdit::selectAllText()
     // As QLineEdit, which moves the cursor from the start to the end.
     if (!text().isEmpty())
         history().separate();
+    straySelection_ = false;
     const Selection before = selection();
     setSelection(0, int(text().size()));
     tellSelectionMarked(before, true);
@@ -164,6 +166,7 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
 {
     if (count == 0 && with.isEmpty())
         return;
+    straySelection_ = false;  // QLineEdit's, if any, is undone or shows in the text
     QString all = text();
     direction_.replacing(all, from, count);
     const QString removed = QAccessible::isActive() ? all.mid(from, count) : QString();
@@ -323,10 +326,11 @@ UndoHistory& LongTextLineEdit::history()
 }
 
 // QLineEdit's undo and redo put a selection back without telling of it: the
-// caret is shown or hidden again only where a selection stood before.
+// caret is shown or hidden again only where a selection stood before (or a
+// stray one that QLineEdit would hold).
 void LongTextLineEdit::undoStep()
 {
-    const QScopedValueRollback keep(caretKept_, !hasSelectedText());
+    const QScopedValueRollback keep(caretKept_, !hasSelectedText() && !straySelection_);
     if (history().undo(*this))
         changed();
 }
@@ -334,8 +338,11 @@ void LongTextLineEdit::undoStep()
 void LongTextLineEdit::redoStep()
 {
     const QScopedValueRollback keep(caretKept_, !hasSelectedText());
-    if (history().redo(*this))
+    if (history().redo(*this)) {
         changed();
+        // Where text is left, QLineEdit's stray selection shows, as no selection can here.
+        straySelection_ = history().redoLeftStraySelection() && text().isEmpty();
+    }
 }
 
 void LongTextLineEdit::textReplacedFromOutside()

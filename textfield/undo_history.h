@@ -54,6 +54,14 @@ public:
     bool canRedo() const { return done_ < steps_.size(); }
     qsizetype held() const { return held_; }
 
+    // Whether the last redo took again the last step, in which a selection
+    // of one character was removed with the cursor at its start. QLineEdit's
+    // redo of that step leaves it holding a selection from -1 to 1 (the
+    // marks its step keeps for the cursor), which shows when text is left,
+    // and which an empty text hides until the next change of the selection,
+    // told as any other.
+    bool redoLeftStraySelection() const { return redoLeftStraySelection_; }
+
 private:
     // `removed` stood at `at`, and insertedLength characters stand there
     // instead; while the change is undone, `inserted` holds them for a redo.
@@ -86,6 +94,7 @@ private:
     std::size_t done_ = 0;
     qsizetype held_ = 0;  // characters the history holds
     bool separated_ = true;
+    bool redoLeftStraySelection_ = false;
 };
 
 }  // namespace textfield

@@ -22,9 +22,10 @@ namespace {
 // Whether QLineEdit has left its cursor or selection outside its text, as
 // its redo can: one that goes on to where the next step began puts the
 // cursor after the character that step typed first, which is not there; and
-// one of a selection typed over with the cursor inside it takes the marks its
+// one of a selection removed with the cursor inside it takes the marks its
 // steps keep for the cursor (-1 and 1) for a selection. The field can hold no
-// such state: a session is compared up to the step before.
+// such state: a session is compared up to the step before. (In an empty
+// text such a selection does not show, and the field follows what it does.)
 bool outsideItsText(const QLineEdit& field)
 {
     const int n = field.text().size();
@@ -160,6 +161,14 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
         {"Menu", "Ctrl+Left", "Ctrl+Delete"});
     row("without the focus a selection shows the caret", atEnd("Zorvela Nerimo"),
         {"Menu Paste", "Ctrl+A"});
+    row("an undo after a redo of a lone character's selection removed shows the caret", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+Z"});
+    row("the same, cut by a key, with Backspace before the undo", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Left", "Ctrl+X", "Ctrl+Z", "Menu Redo", "Backspace", "Ctrl+Z"});
+    row("the same with a move before the undo keeps the caret as it was", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Home", "Ctrl+Z"});
+    row("so does select all before the undo", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+A", "Ctrl+Z"});
     row("Left over a selection, by the platform's rules", atEnd("Zorvela Nerimo"),
         {"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"});
     row("a key that changes the text's direction lays it out anew", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),

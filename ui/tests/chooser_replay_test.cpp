@@ -171,6 +171,8 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
         {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+A", "Ctrl+Z"});
     row("Left over a selection, by the platform's rules", atEnd("Zorvela Nerimo"),
         {"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"});
+    row("Ctrl+Delete and Ctrl+Backspace over a selection, by the rules of the Qt that runs", atEnd("Zorvela Nerimo, Brojevi"),
+        {"Ctrl+Left", "Shift+Left", "Ctrl+Delete", "Ctrl+A", "Ctrl+Backspace"});
     row("a key that changes the text's direction lays it out anew", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
         {"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"});
     row("so does an undo that puts a right-to-left text back", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <limits>
 #include <random>
 
 #include "textfield/accessible_field.h"
@@ -39,6 +40,7 @@ bool outsideItsText(const QLineEdit& field)
 // context menu's entries when it was opened, and the chooser's pixels.
 QStringList replay(QLineEdit* field, const Start& start, const QStringList& script)
 {
+    field->setMaxLength(std::numeric_limits<int>::max());  // as the field's, for a long text
     Chooser chooser(field, hintingFor(start.text));
     if (!chooser.start(start.text, start.cursor))
         return {QStringLiteral("the chooser did not take the focus")};
@@ -94,7 +96,8 @@ const QStringList kSteps = {
     "Shift+Ins", "Ctrl+Ins", "Shift+Del", "Down", "Up", "Menu", "Menu Undo", "Menu Undo", "Menu Redo", "Menu Redo",
     "Menu Cut", "Menu Copy", "Menu Paste", "Menu Delete", "Menu Select All", "Click 4", "Click 30", "Click 75",
     "Shift+Click 50", "DoubleClick 20", "TripleClick 40", "Drag 10 60", "Drag 80 15", "Drag 30 30",
-    "Clipboard 'Zor'", "Clipboard ''", "Dropped 'Brojevi'", "Dropped 'Zorvela Nerimo'",
+    "Drag 60 20 below", "Clipboard 'Zor'", "Clipboard ''", "Dropped 'Brojevi'", "Dropped 'Zorvela Nerimo'",
+    "'\u0161\u0111\u010D\u0107\u017E'",
 };
 // clang-format on
 
@@ -141,6 +144,7 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
     const auto row = [](const char* name, const Start& start, const QStringList& script) {
         QTest::newRow(name) << start.text << start.cursor << script;
     };
+    const Start hebrew = atEnd(kHebrewWords.trimmed());
     row("typing after a redo joins the redone run", atEnd("Brojevi"),
         {"Ctrl+A", "'ab'", "Ctrl+Z", "Ctrl+Shift+Z", "'c'", "Ctrl+Z"});
     row("the same through the menu", atEnd("Brojevi"),
@@ -171,20 +175,21 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
         {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+A", "Ctrl+Z"});
     row("Left over a selection, by the platform's rules", atEnd("Zorvela Nerimo"),
         {"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"});
-    row("Ctrl+Delete and Ctrl+Backspace over a selection, by the rules of the Qt that runs", atEnd("Zorvela Nerimo, Brojevi"),
-        {"Ctrl+Left", "Shift+Left", "Ctrl+Delete", "Ctrl+A", "Ctrl+Backspace"});
-    row("a key that changes the text's direction lays it out anew", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+    row("Ctrl+Delete and Ctrl+Backspace over a selection, by the rules of the Qt that runs",
+        atEnd("Zorvela Nerimo, Brojevi"), {"Ctrl+Left", "Shift+Left", "Ctrl+Delete", "Ctrl+A", "Ctrl+Backspace"});
+    row("a key that changes the text's direction lays it out anew", hebrew,
         {"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"});
-    row("so does an undo that puts a right-to-left text back", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+    row("so does an undo that puts a right-to-left text back", hebrew,
         {"'b'", "Menu Select All", "'b'", "Menu Select All", "Menu Undo"});
-    row("a key leaves the field's own direction: a drag below the line selects to the end", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+    row("a key leaves the field's own direction: a drag below the line selects to the end", hebrew,
         {"Left", "Drag 60 30 below"});
-    row("the scroll in pixels, across a change of direction", atEnd("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+    row("the scroll in pixels, across a change of direction", hebrew,
         {"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"});
     row("a text the field lays out whole scrolls by QLineEdit's pixels", {filler(3000), 2000},
         {"'a'", "'\u00E9'", "DoubleClick 20", "'\u00E9'", "Drag 30 30"});
     row("and a drag there lands where it lands in QLineEdit", {filler(3000), 2000},
-        {"Ctrl+Ins", "'b'", "'xy'", "Drag 10 60", "Shift+Ins", "Ctrl+Shift+Right", "Ctrl+Shift+Right", "Ctrl+Right", "Menu Undo", "Drag 30 30"});
+        {"Ctrl+Ins", "'b'", "'xy'", "Drag 10 60", "Shift+Ins", "Ctrl+Shift+Right", "Ctrl+Shift+Right", "Ctrl+Right",
+         "Menu Undo", "Drag 30 30"});
 }
 // clang-format on
 
@@ -208,6 +213,10 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit_data()
     QTest::newRow("two-unit characters and accents") << QString::fromUtf8("a\U0001F600e\u0301b Nerimo") << 4 << 4u;
     QTest::newRow("right to left") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") << 3 << 5u;
     QTest::newRow("longer than the field") << filler(3000) << 2000 << 6u;
+    const QString serbian = QString::fromUtf8(
+        "Slagalica \u0161\u0111\u010D\u0107\u017E \u0160\u0110\u010C\u0106\u017D, \u0110ur\u0111evak");
+    QTest::newRow("Serbian letters") << serbian << 12 << 7u;
+    QTest::newRow("a long pasted text") << filler(100000) << 60000 << 8u;
 }
 
 void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()

@@ -126,14 +126,32 @@ const LineWindow& LineView::window(const Line& line)
 
 void LineView::textReplaced(int from, int count, int inserted)
 {
-    // The text at the left edge stays there; what is typed at the edge itself shows.
+    // QLineEdit keeps its scroll in pixels from the text's left end: the
+    // characters on the change's left stay where they are, those on its
+    // right move by the width it adds. So the left edge is kept at the same
+    // distance from the side of the change that stays put (its start in a
+    // left-to-right text, its end in a right-to-left one), measured in the
+    // stretch laid out last, when that holds both.
+    const int end = from + count;
+    const bool rightToLeft = window_ && window_->layout->textOption().textDirection() == Qt::RightToLeft;
+    const int still = rightToLeft ? end : from;
+    const bool anchorMoves = rightToLeft ? scrollAnchor_ < end : scrollAnchor_ > from;
+    if (anchorMoves && window_ && window_->layout->preeditAreaText().isEmpty()
+        && std::min(still, scrollAnchor_) >= window_->first && std::max(still, scrollAnchor_) <= window_->last) {
+        const QTextLine textLine = window_->layout->lineAt(0);
+        const auto x = [&](int position) { return qRound(textLine.cursorToX(position - window_->first)); };
+        scrollOffset_ += x(scrollAnchor_) - x(still);
+        scrollAnchor_ = rightToLeft ? from + inserted : from;
+        return;
+    }
+    // Else the text at the left edge stays there; what is typed at the edge itself shows.
     if (scrollAnchor_ > from)
-        scrollAnchor_ = scrollAnchor_ >= from + count ? scrollAnchor_ + inserted - count : from;
+        scrollAnchor_ = scrollAnchor_ >= end ? scrollAnchor_ + inserted - count : from;
 }
 
-void LineView::resetScroll()
+void LineView::resetScroll(int leftEnd)
 {
-    scrollAnchor_ = 0;
+    scrollAnchor_ = leftEnd;
     scrollOffset_ = 0;
 }
 

@@ -65,8 +65,11 @@ public:
 
     // `count` characters at `from` were replaced by `inserted` ones.
     void textReplaced(int from, int count, int inserted);
-    // A new text: its start at the left edge.
-    void resetScroll();
+    // A new text: the end of it drawn leftmost at the left edge, at
+    // `leftEnd` (its start, or its end in a right-to-left text), as
+    // QLineEdit, which keeps its scroll in pixels from there, shows it
+    // when it was not scrolled.
+    void resetScroll(int leftEnd);
 
     // The scroll, in the window's coordinates, that shows the cursor as
     // QLineEdit's paint would: the text's x at the field's left edge. It is

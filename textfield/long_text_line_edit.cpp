@@ -354,7 +354,7 @@ void LongTextLineEdit::textReplacedFromOutside()
         QGuiApplication::inputMethod()->reset();
         preedit_ = {};
     }
-    lineView_.resetScroll();
+    lineView_.resetScroll(textDirection() == Qt::RightToLeft ? int(text().size()) : 0);
 }
 
 // --- Focus and the caret -----------------------------------------------------

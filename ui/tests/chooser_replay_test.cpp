@@ -3,7 +3,7 @@
 // menu's entries and the pixels.
 //
 // The random sessions are the same on every machine; TESSELKA_REPLAY_SESSIONS=n plays n of them from each text
-// instead of the suite's 40, and TESSELKA_REPLAY_SEED=s other ones.
+// instead of the suite's 40 (10 from a text too long to be laid out whole), and TESSELKA_REPLAY_SEED=s other ones.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -190,6 +190,13 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
     row("and a drag there lands where it lands in QLineEdit", {filler(3000), 2000},
         {"Ctrl+Ins", "'b'", "'xy'", "Drag 10 60", "Shift+Ins", "Ctrl+Shift+Right", "Ctrl+Shift+Right", "Ctrl+Right",
          "Menu Undo", "Drag 30 30"});
+    row("beyond what the field lays out, a change left of the view moves the text as in QLineEdit",
+        {filler(20000), 12000}, {"DoubleClick 20", "Menu Paste", "Click 30"});
+    row("so in a long right-to-left text, shown at first from its left end as QLineEdit shows it",
+        {filler(20000, kHebrewWords), 12000}, {"DoubleClick 20", "Menu Paste", "Click 30"});
+    row("and where words selected beyond its left edge are typed over", {filler(20000, kHebrewWords), 12000},
+        {"Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left",
+         "Ctrl+Shift+Left", "'b'", "Click 30"});
 }
 // clang-format on
 
@@ -217,6 +224,7 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit_data()
         "Slagalica \u0161\u0111\u010D\u0107\u017E \u0160\u0110\u010C\u0106\u017D, \u0110ur\u0111evak");
     QTest::newRow("Serbian letters") << serbian << 12 << 7u;
     QTest::newRow("a long pasted text") << filler(100000) << 60000 << 8u;
+    QTest::newRow("a long right-to-left text") << filler(20000, kHebrewWords) << 12000 << 9u;
 }
 
 void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
@@ -228,9 +236,10 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
     QFETCH(unsigned, seed);
     const Start from{start, cursor};
     std::mt19937 random(seed + 1000 * qEnvironmentVariableIntValue("TESSELKA_REPLAY_SEED"));
+    // A text too long to be laid out whole costs QLineEdit more at each step: fewer sessions of it.
     const int sessions = qEnvironmentVariableIsSet("TESSELKA_REPLAY_SESSIONS")
                              ? qEnvironmentVariableIntValue("TESSELKA_REPLAY_SESSIONS")
-                             : 40;
+                             : (start.size() <= textfield::LineView::kWholeText ? 40 : 10);
     QStringList faults;
     for (int session = 0; session < sessions; ++session) {
         QStringList script = randomScript(random, 16, start.size() <= textfield::LineView::kWholeText);

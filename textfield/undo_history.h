@@ -36,10 +36,11 @@ public:
 class UndoHistory {
 public:
     enum class Kind { Typing, Backspace, Delete, Selection, Other };
-    // Enough to undo a text a player pastes, of 100,000 characters, typed
-    // over at once (256 KiB held; QLineEdit holds twenty bytes a character,
-    // of a text of 32,767 at most unless told otherwise).
-    static constexpr qsizetype kLimit = 1 << 17;
+    // Enough to cut a text a player pastes, of 100,000 characters, to paste
+    // it back, undo and redo all of that (1 MiB held at most; QLineEdit
+    // holds twenty bytes a character, of a text of 32,767 at most unless
+    // told otherwise).
+    static constexpr qsizetype kLimit = 1 << 19;
 
     // Replaces `count` characters at `from` with `with`, leaves `after`
     // selected, and keeps the change for undo when it is short enough.

@@ -197,6 +197,8 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
     row("and where words selected beyond its left edge are typed over", {filler(20000, kHebrewWords), 12000},
         {"Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left",
          "Ctrl+Shift+Left", "'b'", "Click 30"});
+    row("a pasted text of 100,000 characters cut, pasted back and undone can be redone", atEnd(filler(100000)),
+        {"Menu Select All", "Ctrl+X", "Ctrl+V", "Menu Undo", "Menu"});
 }
 // clang-format on
 

@@ -48,8 +48,8 @@ struct LineWindow {
 // A text of any length is shown by laying out only the stretch that can
 // show around the cursor (all of a text short enough), and scrolled by
 // QLineEdit's rules; the scroll is kept between paints as the character at
-// the left edge and how far it is cut there, so that the text stays put
-// while it is edited beside the view, and, while the stretch holds the
+// the left edge and how far it is cut there, which each change moves as it
+// moves QLineEdit's scroll in pixels, and, while the stretch holds the
 // text's left end, in pixels as QLineEdit keeps it.
 class LineView {
 public:

@@ -131,16 +131,19 @@ void LineView::textReplaced(int from, int count, int inserted)
     // right move by the width it adds. So the left edge is kept at the same
     // distance from the side of the change that stays put (its start in a
     // left-to-right text, its end in a right-to-left one), measured in the
-    // stretch laid out last, when that holds both.
+    // stretch laid out last: from the stretch's end towards it when it lies
+    // beyond (what lies between is not laid out; a change that far off
+    // moves the view to the cursor or to the text's end all the same, but
+    // where QLineEdit leaves the cursor out of view until its next paint).
     const int end = from + count;
     const bool rightToLeft = window_ && window_->layout->textOption().textDirection() == Qt::RightToLeft;
-    const int still = rightToLeft ? end : from;
     const bool anchorMoves = rightToLeft ? scrollAnchor_ < end : scrollAnchor_ > from;
-    if (anchorMoves && window_ && window_->layout->preeditAreaText().isEmpty()
-        && std::min(still, scrollAnchor_) >= window_->first && std::max(still, scrollAnchor_) <= window_->last) {
-        const QTextLine textLine = window_->layout->lineAt(0);
-        const auto x = [&](int position) { return qRound(textLine.cursorToX(position - window_->first)); };
-        scrollOffset_ += x(scrollAnchor_) - x(still);
+    if (anchorMoves && window_ && window_->layout->preeditAreaText().isEmpty() && scrollAnchor_ >= window_->first
+        && scrollAnchor_ <= window_->last) {
+        const LineWindow& v = *window_;
+        const QTextLine textLine = v.layout->lineAt(0);
+        const auto x = [&](int position) { return qRound(textLine.cursorToX(position - v.first)); };
+        scrollOffset_ += x(scrollAnchor_) - x(std::clamp(rightToLeft ? end : from, v.first, v.last));
         scrollAnchor_ = rightToLeft ? from + inserted : from;
         return;
     }

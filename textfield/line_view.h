@@ -63,7 +63,7 @@ public:
     const LineWindow& window(const Line& line);
     void invalidate() { window_.reset(); }
 
-    // `count` characters at `from` were replaced by `inserted` ones.
+    // `count` characters at `from` are being replaced by `inserted` ones.
     void textReplaced(int from, int count, int inserted);
     // A new text: the end of it drawn leftmost at the left edge, at
     // `leftEnd` (its start, or its end in a right-to-left text), as

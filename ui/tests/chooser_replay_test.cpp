@@ -197,6 +197,9 @@ void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
     row("and where words selected beyond its left edge are typed over", {filler(20000, kHebrewWords), 12000},
         {"Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left",
          "Ctrl+Shift+Left", "'b'", "Click 30"});
+    row("so does a change that begins beyond the stretch laid out", {filler(3000), 2000},
+        {"Shift+Home", "Ctrl+Ins", "Drag 10 60", "Ctrl+V", "Menu Undo"});
+    row("and one far beyond it", {filler(100000), 60000}, {"Shift+End", "Ctrl+Backspace", "Drag 60 20 below"});
     row("a pasted text of 100,000 characters cut, pasted back and undone can be redone", atEnd(filler(100000)),
         {"Menu Select All", "Ctrl+X", "Ctrl+V", "Menu Undo", "Menu"});
 }

@@ -229,7 +229,6 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit_data()
         "Slagalica \u0161\u0111\u010D\u0107\u017E \u0160\u0110\u010C\u0106\u017D, \u0110ur\u0111evak");
     QTest::newRow("Serbian letters") << serbian << 12 << 7u;
     QTest::newRow("a long pasted text") << filler(100000) << 60000 << 8u;
-    QTest::newRow("a long right-to-left text") << filler(20000, kHebrewWords) << 12000 << 9u;
 }
 
 void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()

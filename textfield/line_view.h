@@ -50,7 +50,10 @@ struct LineWindow {
 // QLineEdit's rules; the scroll is kept between paints as the character at
 // the left edge and how far it is cut there, which each change moves as it
 // moves QLineEdit's scroll in pixels, and, while the stretch holds the
-// text's left end, in pixels as QLineEdit keeps it.
+// text's left end, in pixels as QLineEdit keeps it. A stretch shows what
+// the whole text's layout shows, but where a run of one direction longer
+// than the stretch stands in a paragraph of the other: drawn in reverse,
+// it puts beside the cursor characters far from it in the text.
 class LineView {
 public:
     // QLineEdit's margins between its contents and the text.

@@ -11,12 +11,17 @@ namespace textfield {
 
 namespace {
 
-// Characters laid out on either side of the cursor to begin with; a stretch
-// that does not fill the field on both sides (narrow or zero-width
-// characters) is laid out again four times as long, up to kLongestReach, and
-// not at all once it holds kMostMarks combining marks: Qt's layout of a run
-// of marks costs the square of its length. What lies beyond the stretch, a
-// cluster cut at its edge among it, is not drawn.
+// A text of up to kWholeText characters is laid out whole, as QLineEdit lays
+// it out, so that each character and the scroll fall on the pixels where
+// QLineEdit has them (a stretch begins a fraction of a pixel apart from
+// where the text's left end would put it). Of a longer text, a stretch is
+// laid out with kReach characters on either side of the cursor to begin
+// with; one that does not fill the field on both sides (narrow or
+// zero-width characters) is laid out again four times as long, up to
+// kLongestReach, and not at all once it holds kMostMarks combining marks:
+// Qt's layout of a run of marks costs the square of its length (one of
+// kWholeText marks some 40 ms). What lies beyond the stretch, a cluster
+// cut at its edge among it, is not drawn.
 constexpr int kReach = 256;
 constexpr int kLongestReach = 1 << 10;
 constexpr int kMostMarks = 256;
@@ -77,9 +82,10 @@ const LineWindow& LineView::window(const Line& line)
     const bool rightToLeft = line.direction == Qt::RightToLeft;
     const int preeditShift = preedit.text.isEmpty() ? 0 : preedit.cursor;
 
+    const bool whole = n <= LineView::kWholeText;
     for (int reach = kReach;; reach *= 4) {
-        int first = std::max(0, cursor - reach);
-        int last = n - cursor <= reach ? n : cursor + reach;
+        int first = whole ? 0 : std::max(0, cursor - reach);
+        int last = whole || n - cursor <= reach ? n : cursor + reach;
         keepPairsWhole(all, first, last);
         v->first = first;
         v->last = last;
@@ -107,7 +113,7 @@ const LineWindow& LineView::window(const Line& line)
         v->cix = qRound(textLine.cursorToX(cursor - first + preeditShift));
         v->widthUsed = qRound(textLine.naturalTextWidth()) + 1;
         v->ascent = qRound(textLine.ascent());
-        if (filled(*v, v->cix) || reach >= kLongestReach || marksIn(all.mid(first, last - first)) > kMostMarks)
+        if (whole || filled(*v, v->cix) || reach >= kLongestReach || marksIn(all.mid(first, last - first)) > kMostMarks)
             break;
     }
 
@@ -120,14 +126,35 @@ const LineWindow& LineView::window(const Line& line)
 
 void LineView::textReplaced(int from, int count, int inserted)
 {
-    // The text at the left edge stays there; what is typed at the edge itself shows.
+    // QLineEdit keeps its scroll in pixels from the text's left end: the
+    // characters on the change's left stay where they are, those on its
+    // right move by the width it adds. So the left edge is kept at the same
+    // distance from the side of the change that stays put (its start in a
+    // left-to-right text, its end in a right-to-left one), measured in the
+    // stretch laid out last: from the stretch's end towards it when it lies
+    // beyond (what lies between is not laid out; a change that far off
+    // moves the view to the cursor or to the text's end all the same, but
+    // where QLineEdit leaves the cursor out of view until its next paint).
+    const int end = from + count;
+    const bool rightToLeft = window_ && window_->layout->textOption().textDirection() == Qt::RightToLeft;
+    const bool anchorMoves = rightToLeft ? scrollAnchor_ < end : scrollAnchor_ > from;
+    if (anchorMoves && window_ && window_->layout->preeditAreaText().isEmpty() && scrollAnchor_ >= window_->first
+        && scrollAnchor_ <= window_->last) {
+        const LineWindow& v = *window_;
+        const QTextLine textLine = v.layout->lineAt(0);
+        const auto x = [&](int position) { return qRound(textLine.cursorToX(position - v.first)); };
+        scrollOffset_ += x(scrollAnchor_) - x(std::clamp(rightToLeft ? end : from, v.first, v.last));
+        scrollAnchor_ = rightToLeft ? from + inserted : from;
+        return;
+    }
+    // Else the text at the left edge stays there; what is typed at the edge itself shows.
     if (scrollAnchor_ > from)
-        scrollAnchor_ = scrollAnchor_ >= from + count ? scrollAnchor_ + inserted - count : from;
+        scrollAnchor_ = scrollAnchor_ >= end ? scrollAnchor_ + inserted - count : from;
 }
 
-void LineView::resetScroll()
+void LineView::resetScroll(int leftEnd)
 {
-    scrollAnchor_ = 0;
+    scrollAnchor_ = leftEnd;
     scrollOffset_ = 0;
 }
 

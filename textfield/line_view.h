@@ -46,25 +46,33 @@ struct LineWindow {
 };
 
 // A text of any length is shown by laying out only the stretch that can
-// show around the cursor, and scrolled by QLineEdit's rules; the scroll is
-// kept between paints as the character at the left edge and how far it is
-// cut there, so that the text stays put while it is edited beside the view,
-// and, while the stretch holds the text's left end, in pixels as QLineEdit
-// keeps it.
+// show around the cursor (all of a text short enough), and scrolled by
+// QLineEdit's rules; the scroll is kept between paints as the character at
+// the left edge and how far it is cut there, which each change moves as it
+// moves QLineEdit's scroll in pixels, and, while the stretch holds the
+// text's left end, in pixels as QLineEdit keeps it. A stretch shows what
+// the whole text's layout shows, but where a run of one direction longer
+// than the stretch stands in a paragraph of the other: drawn in reverse,
+// it puts beside the cursor characters far from it in the text.
 class LineView {
 public:
     // QLineEdit's margins between its contents and the text.
     static constexpr int kHorizontalMargin = 2;
     static constexpr int kVerticalMargin = 1;
+    // The longest text laid out whole, as QLineEdit lays out its text.
+    static constexpr int kWholeText = 1 << 12;
 
     // Laid out again only after invalidate(), or when the cursor has left what is laid out.
     const LineWindow& window(const Line& line);
     void invalidate() { window_.reset(); }
 
-    // `count` characters at `from` were replaced by `inserted` ones.
+    // `count` characters at `from` are being replaced by `inserted` ones.
     void textReplaced(int from, int count, int inserted);
-    // A new text: its start at the left edge.
-    void resetScroll();
+    // A new text: the end of it drawn leftmost at the left edge, at
+    // `leftEnd` (its start, or its end in a right-to-left text), as
+    // QLineEdit, which keeps its scroll in pixels from there, shows it
+    // when it was not scrolled.
+    void resetScroll(int leftEnd);
 
     // The scroll, in the window's coordinates, that shows the cursor as
     // QLineEdit's paint would: the text's x at the field's left edge. It is

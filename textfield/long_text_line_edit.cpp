@@ -85,6 +85,7 @@ void LongTextLineEdit::moveCursorTo(int position, bool mark)
         history().separate();
     const Selection before = selection();
     setCursorAndAnchor(position, mark ? anchorPosition() : position);
+    straySelection_ = false;
     tellSelectionMarked(before, mark);
 }
 
@@ -134,6 +135,7 @@ void LongTextLineEdit::selectAllText()
     // As QLineEdit, which moves the cursor from the start to the end.
     if (!text().isEmpty())
         history().separate();
+    straySelection_ = false;
     const Selection before = selection();
     setSelection(0, int(text().size()));
     tellSelectionMarked(before, true);
@@ -164,15 +166,16 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
 {
     if (count == 0 && with.isEmpty())
         return;
+    straySelection_ = false;  // QLineEdit's, if any, is undone or shows in the text
     QString all = text();
     direction_.replacing(all, from, count);
     const QString removed = QAccessible::isActive() ? all.mid(from, count) : QString();
-    editing_ = true;
-    if (count == all.size() && with.isEmpty()) {
+    const bool allGoes = count == all.size() && with.isEmpty();
+    // A selection that goes with all of the text QLineEdit tells of; one that goes with a part, this field.
+    const bool tellSelectionGone = hasSelectedText() && !allGoes;
+    if (allGoes) {
         all = QString();  // all of it goes, and its memory with it
-        QLineEdit::setText(all);
     } else {
-        const bool selected = hasSelectedText();
         {
             // QLineEdit lets go of the text, so that the change below is made in place.
             const QSignalBlocker quiet(this);
@@ -181,13 +184,16 @@ void LongTextLineEdit::replace(int from, int count, QStringView with)
         // Removed and inserted apart: at either end of the text no character moves.
         all.remove(from, count);
         all.insert(from, with);
-        QLineEdit::setText(all);
-        if (selected)
-            emit selectionChanged();  // the selection went, quietly, with the text
     }
-    editing_ = false;
-    lineView_.textReplaced(from, count, int(with.size()));
+    // The direction and the scroll follow the new text before QLineEdit's
+    // signals, whose handlers may lay it out (for the caret's place, say).
     direction_.replaced(all, from, count, int(with.size()));
+    lineView_.textReplaced(from, count, int(with.size()));
+    editing_ = true;
+    QLineEdit::setText(all);
+    if (tellSelectionGone)
+        emit selectionChanged();
+    editing_ = false;
     if (QAccessible::isActive())
         tellReplaced(from, removed, with);
 }
@@ -320,10 +326,11 @@ UndoHistory& LongTextLineEdit::history()
 }
 
 // QLineEdit's undo and redo put a selection back without telling of it: the
-// caret is shown or hidden again only where a selection stood before.
+// caret is shown or hidden again only where a selection stood before (or a
+// stray one that QLineEdit would hold).
 void LongTextLineEdit::undoStep()
 {
-    const QScopedValueRollback keep(caretKept_, !hasSelectedText());
+    const QScopedValueRollback keep(caretKept_, !hasSelectedText() && !straySelection_);
     if (history().undo(*this))
         changed();
 }
@@ -331,8 +338,11 @@ void LongTextLineEdit::undoStep()
 void LongTextLineEdit::redoStep()
 {
     const QScopedValueRollback keep(caretKept_, !hasSelectedText());
-    if (history().redo(*this))
+    if (history().redo(*this)) {
         changed();
+        // Where text is left, QLineEdit's stray selection shows, as no selection can here.
+        straySelection_ = history().redoLeftStraySelection() && text().isEmpty();
+    }
 }
 
 void LongTextLineEdit::textReplacedFromOutside()
@@ -344,7 +354,7 @@ void LongTextLineEdit::textReplacedFromOutside()
         QGuiApplication::inputMethod()->reset();
         preedit_ = {};
     }
-    lineView_.resetScroll();
+    lineView_.resetScroll(textDirection() == Qt::RightToLeft ? int(text().size()) : 0);
 }
 
 // --- Focus and the caret -----------------------------------------------------

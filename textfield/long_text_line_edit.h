@@ -152,6 +152,8 @@ private:
     bool caretShown_ = false;
     bool caretOn_ = true;
     bool caretKept_ = false;  // a selection changes, but the caret stays as shown
+    // QLineEdit would hold a selection its empty text hides (UndoHistory::redoLeftStraySelection).
+    bool straySelection_ = false;
     QBasicTimer tripleClick_;
     QPoint tripleClickAt_;
     QPoint pressAt_;

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QVersionNumber>
 #include <algorithm>
 #include <functional>
 
@@ -42,6 +44,16 @@ bool windowsKeys()
 bool x11Keys()
 {
     return !QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty();
+}
+
+// QLineEdit's rule for Ctrl+Delete and Ctrl+Backspace over a selection:
+// from Qt 6.7 on they remove the selection alone (Debian 13's Qt 6.8);
+// before, they first move its cursor end by a word (Qt 6.4, Debian 12's
+// and the Windows build's).
+bool wordKeysRemoveASelectionAlone()
+{
+    static const bool alone = QLibraryInfo::version() >= QVersionNumber(6, 7);
+    return alone;
 }
 
 // What QLineEdit takes as typed text from a key (QInputControl's rule for a line edit).
@@ -107,12 +119,8 @@ void LongTextLineEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (processKey(event)) {
-        // As QLineEdit, which takes its text's direction for its own after each key.
-        if (layoutDirection() != textDirection())
-            setLayoutDirection(textDirection());
+    if (processKey(event))
         restartBlink();
-    }
 }
 
 bool LongTextLineEdit::processKey(QKeyEvent* event)
@@ -180,10 +188,14 @@ bool LongTextLineEdit::processKey(QKeyEvent* event)
     } else if (event == QKeySequence::Delete) {
         deleteForward();
     } else if (event == QKeySequence::DeleteEndOfWord) {
-        wordForward(true);
-        deleteForward();
+        const bool alone = wordKeysRemoveASelectionAlone();
+        if (!alone || !hasSelectedText())
+            wordForward(true);
+        if (!alone || hasSelectedText())
+            deleteForward();
     } else if (event == QKeySequence::DeleteStartOfWord) {
-        wordBackward(true);
+        if (!wordKeysRemoveASelectionAlone() || !hasSelectedText())
+            wordBackward(true);
         if (hasSelectedText())
             deleteForward();
     } else if (event == QKeySequence::DeleteCompleteLine) {

@@ -154,6 +154,10 @@ bool UndoHistory::redo(EditableText& text)
     }
     ++done_;
     text.select(step.redoesToNextStart ? step.nextStart : step.after);
+    const Edit& last = step.edits.back();
+    redoLeftStraySelection_ = done_ == steps_.size() && !step.redoesToNextStart && step.edits.size() == 1
+                              && last.insertedLength == 0 && last.removed.size() == 1
+                              && step.before.anchor == step.before.cursor + 1 && last.at == step.before.cursor;
     return true;
 }
 

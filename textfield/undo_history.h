@@ -36,8 +36,11 @@ public:
 class UndoHistory {
 public:
     enum class Kind { Typing, Backspace, Delete, Selection, Other };
-    // QLineEdit held at most 32767.
-    static constexpr qsizetype kLimit = 1 << 16;
+    // Enough to cut a text a player pastes, of 100,000 characters, to paste
+    // it back, undo and redo all of that (1 MiB held at most; QLineEdit
+    // holds twenty bytes a character, of a text of 32,767 at most unless
+    // told otherwise).
+    static constexpr qsizetype kLimit = 1 << 19;
 
     // Replaces `count` characters at `from` with `with`, leaves `after`
     // selected, and keeps the change for undo when it is short enough.
@@ -53,6 +56,14 @@ public:
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < steps_.size(); }
     qsizetype held() const { return held_; }
+
+    // Whether the last redo took again the last step, in which a selection
+    // of one character was removed with the cursor at its start. QLineEdit's
+    // redo of that step leaves it holding a selection from -1 to 1 (the
+    // marks its step keeps for the cursor), which shows when text is left,
+    // and which an empty text hides until the next change of the selection,
+    // told as any other.
+    bool redoLeftStraySelection() const { return redoLeftStraySelection_; }
 
 private:
     // `removed` stood at `at`, and insertedLength characters stand there
@@ -86,6 +97,7 @@ private:
     std::size_t done_ = 0;
     qsizetype held_ = 0;  // characters the history holds
     bool separated_ = true;
+    bool redoLeftStraySelection_ = false;
 };
 
 }  // namespace textfield

@@ -71,7 +71,7 @@ public:
     // field's context menu opened with a right click, and closed or one of
     // its entries picked); a left click at x, in the field, "Click 40",
     // with Shift "Shift+Click 40", twice or three times "DoubleClick 40",
-    // "TripleClick 40", or a drag "Drag 10 60"; "Clipboard 'text'" (another
+    // "TripleClick 40", or a drag "Drag 10 60", "Drag 10 60 below"; "Clipboard 'text'" (another
     // program's copy); "Dropped 'name'" (the chooser's text set as for a
     // dropped picture); or a key sequence such as "Ctrl+Shift+Left".
     void play(const QString& step)
@@ -103,13 +103,15 @@ public:
             if (words[0] == QLatin1String("TripleClick"))
                 QTest::mouseClick(field(), Qt::LeftButton, {}, x(1));
         } else if (words[0] == QLatin1String("Drag")) {
+            // Along the line, or to well below it ("Drag 10 60 below"), which selects to an end.
+            const QPoint end = x(2) + QPoint(0, words.value(3) == QLatin1String("below") ? 20 : 0);
             QTest::mousePress(field(), Qt::LeftButton, {}, x(1));
             QCoreApplication::processEvents();
-            QTest::mouseMove(field(), (x(1) + x(2)) / 2);
+            QTest::mouseMove(field(), (x(1) + end) / 2);
             QCoreApplication::processEvents();
-            QTest::mouseMove(field(), x(2));
+            QTest::mouseMove(field(), end);
             QCoreApplication::processEvents();
-            QTest::mouseRelease(field(), Qt::LeftButton, {}, x(2));
+            QTest::mouseRelease(field(), Qt::LeftButton, {}, end);
         } else if (words[0] == QLatin1String("Clipboard")) {
             QGuiApplication::clipboard()->setText(step.section(u'\'', 1, 1));
         } else if (words[0] == QLatin1String("Dropped")) {

@@ -3,14 +3,16 @@
 // menu's entries and the pixels.
 //
 // The random sessions are the same on every machine; TESSELKA_REPLAY_SESSIONS=n plays n of them from each text
-// instead of the suite's 40, and TESSELKA_REPLAY_SEED=s other ones.
+// instead of the suite's 40 (10 from a text too long to be laid out whole), and TESSELKA_REPLAY_SEED=s other ones.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <limits>
 #include <random>
 
 #include "textfield/accessible_field.h"
+#include "textfield/line_view.h"
 #include "textfield/long_text_line_edit.h"
 #include "ui/tests/chooser_pair.h"
 
@@ -21,9 +23,10 @@ namespace {
 // Whether QLineEdit has left its cursor or selection outside its text, as
 // its redo can: one that goes on to where the next step began puts the
 // cursor after the character that step typed first, which is not there; and
-// one of a selection typed over with the cursor inside it takes the marks its
+// one of a selection removed with the cursor inside it takes the marks its
 // steps keep for the cursor (-1 and 1) for a selection. The field can hold no
-// such state: a session is compared up to the step before.
+// such state: a session is compared up to the step before. (In an empty
+// text such a selection does not show, and the field follows what it does.)
 bool outsideItsText(const QLineEdit& field)
 {
     const int n = field.text().size();
@@ -37,6 +40,7 @@ bool outsideItsText(const QLineEdit& field)
 // context menu's entries when it was opened, and the chooser's pixels.
 QStringList replay(QLineEdit* field, const Start& start, const QStringList& script)
 {
+    field->setMaxLength(std::numeric_limits<int>::max());  // as the field's, for a long text
     Chooser chooser(field, hintingFor(start.text));
     if (!chooser.start(start.text, start.cursor))
         return {QStringLiteral("the chooser did not take the focus")};
@@ -57,7 +61,7 @@ QStringList replay(QLineEdit* field, const Start& start, const QStringList& scri
         // one is laid out from near the cursor, and a glyph of a fractional
         // width before that (an emoji's) moves it from where QLineEdit draws
         // it by a fraction of a pixel.
-        if (field->text().size() <= 256) {
+        if (field->text().size() <= textfield::LineView::kWholeText) {
             const QImage picture = chooser.picture();
             state +=
                 QStringLiteral(", picture %1").arg(qHash(QByteArrayView(picture.constBits(), picture.sizeInBytes())));
@@ -92,7 +96,8 @@ const QStringList kSteps = {
     "Shift+Ins", "Ctrl+Ins", "Shift+Del", "Down", "Up", "Menu", "Menu Undo", "Menu Undo", "Menu Redo", "Menu Redo",
     "Menu Cut", "Menu Copy", "Menu Paste", "Menu Delete", "Menu Select All", "Click 4", "Click 30", "Click 75",
     "Shift+Click 50", "DoubleClick 20", "TripleClick 40", "Drag 10 60", "Drag 80 15", "Drag 30 30",
-    "Clipboard 'Zor'", "Clipboard ''", "Dropped 'Brojevi'", "Dropped 'Zorvela Nerimo'",
+    "Drag 60 20 below", "Clipboard 'Zor'", "Clipboard ''", "Dropped 'Brojevi'", "Dropped 'Zorvela Nerimo'",
+    "'\u0161\u0111\u010D\u0107\u017E'",
 };
 // clang-format on
 
@@ -134,41 +139,78 @@ private slots:
 void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit_data()
 {
     QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
     QTest::addColumn<QStringList>("script");
-    QTest::newRow("typing after a redo joins the redone run") << "Brojevi"
-        << QStringList{"Ctrl+A", "'ab'", "Ctrl+Z", "Ctrl+Shift+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("the same through the menu") << "Brojevi"
-        << QStringList{"Ctrl+A", "'ab'", "Menu Undo", "Menu Redo", "'c'", "Menu Undo"};
-    QTest::newRow("typing after an undo joins the run before it") << "Brojevi"
-        << QStringList{"'ab'", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("but not across a move") << "Brojevi"
-        << QStringList{"'ab'", "Home", "End", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"};
-    QTest::newRow("select all in nothing leaves the run whole") << "Brojevi"
-        << QStringList{"Menu Select All", "Shift+Del", "Ctrl+A", "'a'", "Ctrl+Z"};
-    QTest::newRow("a dropped picture's name that the text already holds ends the history") << "Brojevi"
-        << QStringList{"'x'", "Backspace", "Dropped 'Brojevi'", "Ctrl+Z"};
-    QTest::newRow("a selection put back by an undo leaves the caret as it was") << "Zorvela Nerimo"
-        << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo"};
-    QTest::newRow("a selection marked again as it stood shows the caret") << "Zorvela Nerimo"
-        << QStringList{"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left"};
-    QTest::newRow("a selection removed by a key hides the caret") << "Zorvela Nerimo, Brojevi"
-        << QStringList{"Menu", "Ctrl+Left", "Ctrl+Delete"};
-    QTest::newRow("without the focus a selection shows the caret") << "Zorvela Nerimo"
-        << QStringList{"Menu Paste", "Ctrl+A"};
-    QTest::newRow("Left over a selection, by the platform's rules") << "Zorvela Nerimo"
-        << QStringList{"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"};
-    QTest::newRow("the field takes the text's direction after a key") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
-        << QStringList{"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"};
-    QTest::newRow("the scroll in pixels, across a change of direction") << "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"
-        << QStringList{"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"};
+    const auto row = [](const char* name, const Start& start, const QStringList& script) {
+        QTest::newRow(name) << start.text << start.cursor << script;
+    };
+    const Start hebrew = atEnd(kHebrewWords.trimmed());
+    row("typing after a redo joins the redone run", atEnd("Brojevi"),
+        {"Ctrl+A", "'ab'", "Ctrl+Z", "Ctrl+Shift+Z", "'c'", "Ctrl+Z"});
+    row("the same through the menu", atEnd("Brojevi"),
+        {"Ctrl+A", "'ab'", "Menu Undo", "Menu Redo", "'c'", "Menu Undo"});
+    row("typing after an undo joins the run before it", atEnd("Brojevi"),
+        {"'ab'", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"});
+    row("but not across a move", atEnd("Brojevi"),
+        {"'ab'", "Home", "End", "Backspace", "Ctrl+Z", "'c'", "Ctrl+Z"});
+    row("select all in nothing leaves the run whole", atEnd("Brojevi"),
+        {"Menu Select All", "Shift+Del", "Ctrl+A", "'a'", "Ctrl+Z"});
+    row("a dropped picture's name that the text already holds ends the history", atEnd("Brojevi"),
+        {"'x'", "Backspace", "Dropped 'Brojevi'", "Ctrl+Z"});
+    row("a selection put back by an undo leaves the caret as it was", atEnd("Zorvela Nerimo"),
+        {"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left", "Menu Delete", "Menu Undo"});
+    row("a selection marked again as it stood shows the caret", atEnd("Zorvela Nerimo"),
+        {"Shift+Home", "Menu Cut", "'Zor'", "Menu Undo", "Shift+Left"});
+    row("a selection removed by a key hides the caret", atEnd("Zorvela Nerimo, Brojevi"),
+        {"Menu", "Ctrl+Left", "Ctrl+Delete"});
+    row("without the focus a selection shows the caret", atEnd("Zorvela Nerimo"),
+        {"Menu Paste", "Ctrl+A"});
+    row("an undo after a redo of a lone character's selection removed shows the caret", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+Z"});
+    row("the same, cut by a key, with Backspace before the undo", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Left", "Ctrl+X", "Ctrl+Z", "Menu Redo", "Backspace", "Ctrl+Z"});
+    row("the same with a move before the undo keeps the caret as it was", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Home", "Ctrl+Z"});
+    row("so does select all before the undo", atEnd("Brojevi"),
+        {"Ctrl+A", "'b'", "Shift+Home", "Menu Delete", "Ctrl+Z", "Menu Redo", "Ctrl+A", "Ctrl+Z"});
+    row("Left over a selection, by the platform's rules", atEnd("Zorvela Nerimo"),
+        {"Shift+Left", "Shift+Left", "Left", "Shift+Right", "Right"});
+    row("Ctrl+Delete and Ctrl+Backspace over a selection, by the rules of the Qt that runs",
+        atEnd("Zorvela Nerimo, Brojevi"), {"Ctrl+Left", "Shift+Left", "Ctrl+Delete", "Ctrl+A", "Ctrl+Backspace"});
+    row("a key that changes the text's direction lays it out anew", hebrew,
+        {"Menu Select All", "Home", "'b'", "Ctrl+Shift+Left", "' '"});
+    row("so does an undo that puts a right-to-left text back", hebrew,
+        {"'b'", "Menu Select All", "'b'", "Menu Select All", "Menu Undo"});
+    row("a key leaves the field's own direction: a drag below the line selects to the end", hebrew,
+        {"Left", "Drag 60 30 below"});
+    row("the scroll in pixels, across a change of direction", hebrew,
+        {"Left", "Left", "Left", "Ctrl+V", "Home", "Shift+Ins"});
+    row("a text the field lays out whole scrolls by QLineEdit's pixels", {filler(3000), 2000},
+        {"'a'", "'\u00E9'", "DoubleClick 20", "'\u00E9'", "Drag 30 30"});
+    row("and a drag there lands where it lands in QLineEdit", {filler(3000), 2000},
+        {"Ctrl+Ins", "'b'", "'xy'", "Drag 10 60", "Shift+Ins", "Ctrl+Shift+Right", "Ctrl+Shift+Right", "Ctrl+Right",
+         "Menu Undo", "Drag 30 30"});
+    row("beyond what the field lays out, a change left of the view moves the text as in QLineEdit",
+        {filler(20000), 12000}, {"DoubleClick 20", "Menu Paste", "Click 30"});
+    row("so in a long right-to-left text, shown at first from its left end as QLineEdit shows it",
+        {filler(20000, kHebrewWords), 12000}, {"DoubleClick 20", "Menu Paste", "Click 30"});
+    row("and where words selected beyond its left edge are typed over", {filler(20000, kHebrewWords), 12000},
+        {"Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left", "Ctrl+Shift+Left",
+         "Ctrl+Shift+Left", "'b'", "Click 30"});
+    row("so does a change that begins beyond the stretch laid out", {filler(3000), 2000},
+        {"Shift+Home", "Ctrl+Ins", "Drag 10 60", "Ctrl+V", "Menu Undo"});
+    row("and one far beyond it", {filler(100000), 60000}, {"Shift+End", "Ctrl+Backspace", "Drag 60 20 below"});
+    row("a pasted text of 100,000 characters cut, pasted back and undone can be redone", atEnd(filler(100000)),
+        {"Menu Select All", "Ctrl+X", "Ctrl+V", "Menu Undo", "Menu"});
 }
 // clang-format on
 
 void ChooserReplayTest::scriptsLeaveTheFieldAsQLineEdit()
 {
     QFETCH(QString, start);
+    QFETCH(int, cursor);
     QFETCH(QStringList, script);
-    const QString fault = differenceIn(atEnd(start), script);
+    const QString fault = differenceIn({start, cursor}, script);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -183,22 +225,28 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit_data()
     QTest::newRow("two-unit characters and accents") << QString::fromUtf8("a\U0001F600e\u0301b Nerimo") << 4 << 4u;
     QTest::newRow("right to left") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") << 3 << 5u;
     QTest::newRow("longer than the field") << filler(3000) << 2000 << 6u;
+    const QString serbian = QString::fromUtf8(
+        "Slagalica \u0161\u0111\u010D\u0107\u017E \u0160\u0110\u010C\u0106\u017D, \u0110ur\u0111evak");
+    QTest::newRow("Serbian letters") << serbian << 12 << 7u;
+    QTest::newRow("a long pasted text") << filler(100000) << 60000 << 8u;
 }
 
 void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
 {
-    // Sixteen random steps a session; a session that differs is cut down to
-    // the steps that still make the difference.
+    // Sixteen random steps a session; each session that differs is cut down
+    // to the steps that still make the difference, and all are told.
     QFETCH(QString, start);
     QFETCH(int, cursor);
     QFETCH(unsigned, seed);
     const Start from{start, cursor};
     std::mt19937 random(seed + 1000 * qEnvironmentVariableIntValue("TESSELKA_REPLAY_SEED"));
+    // A text too long to be laid out whole costs QLineEdit more at each step: fewer sessions of it.
     const int sessions = qEnvironmentVariableIsSet("TESSELKA_REPLAY_SESSIONS")
                              ? qEnvironmentVariableIntValue("TESSELKA_REPLAY_SESSIONS")
-                             : 40;
+                             : (start.size() <= textfield::LineView::kWholeText ? 40 : 10);
+    QStringList faults;
     for (int session = 0; session < sessions; ++session) {
-        QStringList script = randomScript(random, 16, start.size() <= 256);
+        QStringList script = randomScript(random, 16, start.size() <= textfield::LineView::kWholeText);
         QString fault = differenceIn(from, script);
         if (fault.isEmpty())
             continue;
@@ -210,8 +258,10 @@ void ChooserReplayTest::randomSessionsLeaveTheFieldAsQLineEdit()
                 fault = still;
             }
         }
-        QFAIL(qPrintable(QStringLiteral("session %1, cut down to %2").arg(session).arg(fault)));
+        faults.append(QStringLiteral("session %1, cut down to %2").arg(session).arg(fault));
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 of %2 sessions differ:\n").arg(faults.size()).arg(sessions)
+                                          + faults.join(u'\n')));
 }
 
 QTEST_MAIN(ChooserReplayTest)

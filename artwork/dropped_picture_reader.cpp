@@ -30,8 +30,8 @@ struct DroppedPictureReader::Job {
     std::atomic<bool> stop = false;
 };
 
-DroppedPictureReader::DroppedPictureReader(QObject* parent, std::chrono::milliseconds limit)
-    : QObject(parent), limit_(limit)
+DroppedPictureReader::DroppedPictureReader(QObject* parent, std::chrono::milliseconds limit, Decoding decoding)
+    : QObject(parent), limit_(limit), decoding_(std::move(decoding))
 {
     timer_.setSingleShot(true);
     timer_.setInterval(limit);
@@ -64,7 +64,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     answered_ = false;
     ++gThreadsRunning;
     try {
-        std::thread([job, path, target, deadline] {
+        std::thread([job, path, target, deadline, decoding = decoding_] {
             platform::FileContents contents =
                 platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, &job->stop);
             bool decode = false;
@@ -76,7 +76,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
             }
             BoardPicture board;
             if (decode) {
-                board = boardPictureOf(std::move(contents), target);
+                board = decoding(std::move(contents), target);
                 const std::lock_guard lock(job->lock);
                 job->stage = Job::Stage::Done;
                 job->stageChanged.notify_all();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "artwork/dropped_picture.h"
@@ -29,7 +30,12 @@ namespace artwork {
 class DroppedPictureReader final : public QObject {
     Q_OBJECT
 public:
-    explicit DroppedPictureReader(QObject* parent = nullptr, std::chrono::milliseconds limit = kDropTimeLimit);
+    // What the thread makes of the file's bytes once read: boardPictureOf, or
+    // a decoding that a test holds up to see what happens meanwhile.
+    using Decoding = std::function<BoardPicture(platform::FileContents, QSize)>;
+
+    explicit DroppedPictureReader(QObject* parent = nullptr, std::chrono::milliseconds limit = kDropTimeLimit,
+                                  Decoding decoding = boardPictureOf);
     ~DroppedPictureReader() override;
 
     // True from a start until its thread has ended, also past its answer.
@@ -61,6 +67,7 @@ private:
     QString fileName_;
     qreal ratio_ = 1;
     std::chrono::milliseconds limit_;
+    Decoding decoding_;
     QTimer timer_;
 };
 

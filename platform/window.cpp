@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/x11.h"
 
@@ -38,18 +40,33 @@ void moveFrameTo(QWindow& window, QPoint corner, const QMargins& frame)
 
 // On X11 the size of a window's frame is known only once the window manager
 // has framed the mapped window, and a window placed before that stands off by
-// the frame; a window manager still busy framing it may also move it once more.
-// This looks a hundred times a second until the frame stands where it
-// belongs, for half a second at most once framed, and then leaves the window
-// to the player.
+// the frame; a window manager may also place the window anew as it maps it
+// (openbox keeps a dialog on the screen), and one still busy framing it may
+// move it once more. This looks a hundred times a second, from the time the
+// window is mapped and shown, until the window system reports its frame where
+// it belongs, for half a second at most once framed, and then leaves the
+// window to the player. What Qt says of the window's own place is what was
+// last asked for, which the window manager may not have carried out (a window
+// shown again keeps its frame from before, so the frame alone tells nothing):
+// the widget's place is the one the window system reported.
 class FrameCorrection : public QObject {
 public:
     FrameCorrection(QWidget& window, FrameTarget target) : QObject(&window), window_(window), target_(std::move(target))
     {
         setObjectName(kCorrectionName);
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
         timer_.setInterval(10);
         connect(&timer_, &QTimer::timeout, this, &FrameCorrection::check);
         timer_.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window manager places a window before it maps it: once shown, its place has been reported.
+        if (event->type() == QEvent::Expose)
+            shown_ = static_cast<QWindow*>(watched)->isExposed();
+        return false;
     }
 
 private:
@@ -60,26 +77,33 @@ private:
             return;
         }
         QWindow* handle = window_.windowHandle();
-        if (!window_.isVisible() || !handle)
+        if (!window_.isVisible() || !handle || !shown_)
             return;
         const QMargins frame = handle->frameMargins();
         if (frame.isNull())
             return;
         ++framedChecks_;
         const QPoint corner = target_(outerSize(window_, frame));
-        if (handle->framePosition() == corner) {
+        const QPoint reported = window_.geometry().topLeft();
+        if (reported - QPoint(frame.left(), frame.top()) == corner) {
             timer_.stop();
             deleteLater();
             return;
         }
-        moveFrameTo(*handle, corner, frame);
+        // Asked once more only when the window manager has moved it, or framed it anew, since.
+        if (const std::pair asking{reported, corner}; asking != asked_) {
+            moveFrameTo(*handle, corner, frame);
+            asked_ = asking;
+        }
     }
 
-    static constexpr int kMaxChecks = 300;       // three seconds for the window to be framed
+    static constexpr int kMaxChecks = 300;       // three seconds for the window to be shown and framed
     static constexpr int kMaxFramedChecks = 50;  // half a second for it to settle
     QWidget& window_;
     FrameTarget target_;
     QTimer timer_;
+    bool shown_ = false;
+    std::optional<std::pair<QPoint, QPoint>> asked_;  // the place reported, and the corner then asked for
     int checks_ = 0;
     int framedChecks_ = 0;
 };

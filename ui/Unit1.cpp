@@ -230,6 +230,17 @@ void TForm1::zor1Click(int tile)
     CheckCompleted();
 }
 
+void TForm1::setCompletionDialog(TForm2* dialog)
+{
+    completionDialog_ = dialog;
+    // Its message is told as every move is, once it holds the focus: a screen reader that took in
+    // the dialog before its focus came presents that focus as nothing new. Orca 43 does so when it
+    // handles its own click on the board only after the dialog has opened.
+    if (dialog)
+        connect(dialog, &TForm2::activated, this,
+                [this, dialog] { accessibility::announce(*this, dialog->accessibleName()); });
+}
+
 void TForm1::CheckCompleted()
 {
     if (!puzzle::isComplete(board_))

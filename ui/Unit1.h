@@ -43,7 +43,7 @@ public:
 
     // The dialog that CheckCompleted places and shows; without one, completion
     // only stops the timer.
-    void setCompletionDialog(TForm2* dialog) { completionDialog_ = dialog; }
+    void setCompletionDialog(TForm2* dialog);
 
     [[nodiscard]] const puzzle::Board& board() const { return board_; }
 

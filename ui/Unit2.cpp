@@ -2,6 +2,7 @@
 #include "ui/Unit2.h"
 
 #include <QEvent>
+#include <QMetaObject>
 
 #include "accessibility/controls.h"
 #include "platform/bevel.h"
@@ -47,7 +48,11 @@ void TForm2::Label1Click()
 
 void TForm2::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
-        setFocus(Qt::ActiveWindowFocusReason);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (!focusWidget())
+            setFocus(Qt::ActiveWindowFocusReason);
+        // Told once the activation is done: Qt gives a window shown again its focus after this.
+        QMetaObject::invokeMethod(this, &TForm2::activated, Qt::QueuedConnection);
+    }
     platform::ModalWindow::changeEvent(event);
 }

@@ -21,6 +21,10 @@ public:
 
     void Label1Click();
 
+signals:
+    // Each time the dialog has become the active window while shown, and holds the focus.
+    void activated();
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -34,7 +34,7 @@ class DroppedPictureReaderTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
-    QString small_, large_;
+    QString small_, large_, gate_;
 
     QString write(const char* name, const QByteArray& bytes)
     {
@@ -50,6 +50,7 @@ private slots:
         small_ = write("mala.png", test_support::plainPng({640, 480}, false, 8));
         // Decoded whole, 48 MB: it outlasts a limit of a few milliseconds.
         large_ = write("velika.png", test_support::plainPng({4000, 3000}, true, 8));
+        gate_ = write("zasun", "z");
     }
 
     void answersOnItsThreadOneAtATime()
@@ -80,26 +81,49 @@ private slots:
         QCOMPARE(answers.back().front().value<DroppedPicture>().refusal, std::optional(DropRefusal::Missing));
     }
 
+#ifdef Q_OS_LINUX
     // A read not done at the limit is answered then; its picture, once decoded, is dropped,
-    // and no other read starts until it is.
+    // and no other read starts until it is. The decoding here first opens a file whose
+    // opening waits until the test lets it go, so that the limit falls while the picture is
+    // decoded however late the thread runs, and the decoding lasts until the answer is seen.
     void answersAtItsLimit()
     {
-        DroppedPictureReader reader(nullptr, std::chrono::milliseconds(5));
+        const QByteArray gate = QFile::encodeName(gate_);
+        test_support::StalledReads::stall(gate);
+        DroppedPictureReader reader(nullptr, std::chrono::milliseconds(5),
+                                    [gate](platform::FileContents contents, QSize target) {
+                                        ::close(::open(gate.constData(), O_RDONLY));
+                                        return artwork::boardPictureOf(std::move(contents), target);
+                                    });
         QSignalSpy answers(&reader, &DroppedPictureReader::finished);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(reader.start(platform::LocalPath(large_), 1));
+        // No event loop runs, so no answer can come, until the file is read and its decoding has begun.
+        while (test_support::StalledReads::waiting() == 0 && clock.elapsed() < 10000)
+            QThread::msleep(1);
+        QCOMPARE(test_support::StalledReads::waiting(), 1);
+        QElapsedTimer sinceDecoding;
+        sinceDecoding.start();
         QVERIFY(answers.wait(10000));
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QStringLiteral("answered after %1 ms").arg(clock.elapsed())));
+        // At its own limit, which has passed by now: not sooner, and not at the game's limit, by which time a second
+        // or more would pass here (a busy machine may delay the answer, never by that much).
+        QVERIFY2(clock.elapsed() >= 5 && sinceDecoding.elapsed() < 1000,
+                 qPrintable(QStringLiteral("answered %1 ms after the start, %2 ms after the decoding began")
+                                .arg(clock.elapsed())
+                                .arg(sinceDecoding.elapsed())));
         const auto dropped = answers.front().front().value<DroppedPicture>();
         QCOMPARE(dropped.refusal, std::optional(DropRefusal::TooLarge));
         QCOMPARE(dropped.message(), QStringLiteral("velika.png: slika je prevelika"));
-        QVERIFY(reader.busy());  // still decoding
+        QCOMPARE(test_support::StalledReads::waiting(), 1);  // still decoding
+        QVERIFY(reader.busy());
         QVERIFY(!reader.start(platform::LocalPath(small_), 1));
+        test_support::StalledReads::release();
         QTRY_VERIFY_WITH_TIMEOUT(!reader.busy(), 10000);
         QTest::qWait(50);
         QCOMPARE(answers.size(), 1);
     }
+#endif
 
     // The reader goes while a picture is decoded: nothing reaches it afterwards (the
     // sanitizers see to that), and the thread ends first.

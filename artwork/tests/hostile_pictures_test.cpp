@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <optional>
 
 #ifdef Q_OS_LINUX
@@ -31,10 +32,13 @@ int threadCount()
 }
 #endif
 
-// What running `work` cost: its time, and how far above the memory resident before it
-// the process's resident memory peaked meanwhile (Linux; -1 elsewhere).
+// What running `work` cost: the time the process spent on the CPU meanwhile (user and system,
+// every thread's), the time that passed, and how far above the memory resident before it the
+// process's resident memory peaked meanwhile (Linux; -1 elsewhere). A busy machine stretches
+// the time that passes, not the time on the CPU.
 struct Cost {
-    double seconds = 0;
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
     double peakMiB = -1;
 };
 
@@ -51,8 +55,10 @@ Cost costOf(Work work)
 #endif
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = test_support::cpuSeconds();
     work();
-    cost.seconds = clock.nsecsElapsed() / 1e9;
+    cost.cpuSeconds = test_support::cpuSeconds() - cpuBefore;
+    cost.wallSeconds = clock.nsecsElapsed() / 1e9;
 #ifdef Q_OS_LINUX
     cost.peakMiB = (test_support::statusKib("VmHWM") - before) / 1024.0;
 #endif
@@ -165,8 +171,12 @@ void HostilePicturesTest::eachCostsAtMostItsShare()
     std::optional<artwork::DroppedPicture> dropped;
     const Cost cost = costOf([&] { dropped = artwork::readDroppedPicture(path, 1); });
     QCOMPARE(dropped->refusal, expected);
-    QVERIFY2(cost.seconds <= seconds,
-             qPrintable(QStringLiteral("%1 s, more than %2 s").arg(cost.seconds).arg(seconds)));
+    QVERIFY2(cost.cpuSeconds <= seconds,
+             qPrintable(QStringLiteral("%1 s on the CPU, more than %2 s").arg(cost.cpuSeconds).arg(seconds)));
+    // Nor does any wait: a drop is answered within its time limit, however busy the machine.
+    const double limit = std::chrono::duration<double>(artwork::kDropTimeLimit).count();
+    QVERIFY2(cost.wallSeconds < limit,
+             qPrintable(QStringLiteral("%1 s passed, the drop's limit is %2 s").arg(cost.wallSeconds).arg(limit)));
 #ifdef Q_OS_LINUX
     QVERIFY2(cost.peakMiB <= peakMiB,
              qPrintable(QStringLiteral("%1 MiB at its peak, more than %2 MiB").arg(cost.peakMiB).arg(peakMiB)));

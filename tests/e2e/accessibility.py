@@ -228,6 +228,12 @@ def scenario(s):
     a.wait_event(lambda e: e[0] == "window:activate" and e[2] == "alert", 5, "the alert's activation", since=mark)
     a.wait_event(lambda e: e[0] == "object:state-changed:focused" and e[2] == "alert" and e[3] == 1, 5,
                  "the alert to take the focus", since=mark)
+    # Its message is also announced, once it holds the focus, as the moves are.
+    focus = next(i for i in range(mark, len(a.events)) if a.events[i][0] == "object:state-changed:focused"
+                 and a.events[i][2] == "alert" and a.events[i][3] == 1)
+    a.wait_event(lambda e: announced(a, focus), 5, "the completion's announcement", since=focus)
+    s.check(announced(a, focus) == ["Slagalica kompletna !"] and announced(a, mark)[-1:] == ["Slagalica kompletna !"],
+            "the completion is announced once after the alert took the focus (%s)" % announced(a, mark))
     focused = sr(lambda: [k.name for k in [alert] + a.children(alert) if a.has_state(k, a.pyatspi.STATE_FOCUSED)])
     s.check(focused == ["Slagalica kompletna !"] and not a.has_state(ok, a.pyatspi.STATE_FOCUSABLE),
             "the alert holds the focus itself and no control in it takes it: no key stands for OK (focused: %s)"

@@ -52,6 +52,7 @@ class Player:
         for _ in range(most):
             if word in self.press(key):
                 return
+        self.orca.keep_log()
         raise h.Failure("Orca's key %s never reached %s" % (key, what))
 
     def click_for_message(self, what):
@@ -159,7 +160,11 @@ def scenario(s):
             "(Orca read %s; the cells hold %s)" % (read, rows))
 
     # "Rešenje", two words right of "Nova" on the commands' line, below the counter's line at the
-    # top left: the completion dialog is heard, and becomes what flat review reads.
+    # top left: the completion dialog is heard, and becomes what flat review reads. An Orca that
+    # handled its own click only once the dialog was active took the dialog in without a word
+    # (Orca 43, on a busy machine): the game's message is heard all the same, and Orca has not
+    # left its flat review of the main window, so that the key leaves it, as Orca says, and once
+    # more enters it in the dialog.
     player.press("Insert+KP_Home")
     player.press_until(NEXT_LINE, "Nova Igra Rešenje Brojevi", 2, "the commands' line")
     player.press_until("KP_Right", "Rešenje", 3, "'Rešenje'")
@@ -167,6 +172,9 @@ def scenario(s):
     player.press(CLICK, answer=0)
     orca.says(lambda x: "Slagalica kompletna !" in x, "the completion dialog", since=mark)
     said = player.press(FLAT_REVIEW)
+    if "Leaving flat review." in said:
+        s.note("Orca was still in flat review of the main window as the dialog opened (%s)" % orca.heard()[mark:])
+        said = player.press(FLAT_REVIEW)
     if "OK" not in said:
         player.press_until(NEXT_LINE, "OK", 2, "the dialog's OK")
     mark = len(orca.heard())

@@ -270,6 +270,8 @@ void AccessibilityEventsTest::theDialogIsToldAndTakesTheFocus()
                 for (QWidget* control : game.dialog.findChildren<QWidget*>())
                     QVERIFY(!QAccessible::queryAccessibleInterface(control)->state().focusable);
                 QVERIFY(listsWindow(&game.dialog) && listsWindow(&game.form));
+                // Its message is also told, once it holds the focus, for a tool that took in the dialog before.
+                QTRY_COMPARE(messagesOf(events_), QStringList{QStringLiteral("Slagalica kompletna !")});
                 checked = true;
             }();
             beforeHiding = reportsOf(game);

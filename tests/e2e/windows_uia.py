@@ -161,16 +161,17 @@ def said_of(tile, cell):
 
 
 def check_contents(s, board, what, messages=0):
-    """The window holds its 49 cells and two commands as buttons, the caption and the counter as
-    texts, the chooser with its field, `messages` message elements, and nothing else: no tile,
-    since the tiles are read through their cells, and no control hidden or left over."""
-    tiles = [e for e in board.elements if e.name.startswith("Pločica") and e.type != CUSTOM]
-    s.check(not tiles, "%s: no tile is in the tree, as the cells tell the tiles (found %s)" % (what, tiles))
-    kinds = sorted((e.depth, e.type) for e in board.elements[1:])
-    expected = sorted([(1, BUTTON)] * 51 + [(1, TEXT)] * 2 + [(1, COMBO_BOX), (2, EDIT)] + [(1, CUSTOM)] * messages)
-    s.check(kinds == expected, "%s: the window holds the 49 cells and the two commands as buttons, the caption and "
-            "the counter as texts, the chooser with its field and %d message element(s), and nothing else (%s)"
-            % (what, messages, board.elements[1:]))
+    """The window holds its 49 cells and two commands, the caption, the counter, the chooser with
+    its field and `messages` message elements, and nothing else: no tile, since the tiles are read
+    through their cells, and no control hidden or left over."""
+    field = [e for e in board.elements if e.type == EDIT and e.depth == board.chooser.depth + 1]
+    known = [*board.cells.values(), board.new_game, board.solve, board.caption, board.chooser, *board.counter,
+             *field, *board.messages]
+    others = [e for e in board.elements[1:] if all(e is not k for k in known)]
+    s.check(not others and len(board.counter) == 1 and len(field) == 1 and len(board.messages) == messages,
+            "%s: the window holds the 49 cells, the two commands, the caption, the counter, the chooser with its "
+            "field and %d message element(s), and nothing else: no tile, as the cells tell the tiles (besides: %s; "
+            "counters %s, fields %s, messages %s)" % (what, messages, others, board.counter, field, board.messages))
 
 
 def check_board(s, board, what):

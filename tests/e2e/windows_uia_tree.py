@@ -30,10 +30,8 @@ def check_start(s, board):
     s.check([c.name for c in board.counter] == ["000"], "one text says it is the seconds counter, and it reads "
             "'000' (%s)" % [c.name for c in board.counter])
     field = [e for e in board.elements if e.type == uia.EDIT]
-    s.check(len(field) == 1 and field[0].depth == board.chooser.depth + 1,
-            "the chooser, named by its caption, holds its edit field (%s)" % field)
-    s.note("the chooser's field's value as this Wine's client reads it: %s" % (field[0].properties["value"]
-                                                                            if field else None))
+    s.note("the chooser's field's value as this Wine's client reads it: %s"
+           % [e.properties["value"] for e in field])
 
 
 def focus_holders(tree):
@@ -54,7 +52,9 @@ def check_main_focus(s, board, what):
 def check_dialog(s, dialog, all_trees):
     """The completion dialog is a window of its own in the tree, named by its message, with its
     message and OK, where the screen shows them. No control of it takes the keyboard focus: the
-    dialog holds the focus itself while it is active, and nothing in the main window holds it."""
+    active dialog window holds it, and nothing in the main window does. (Qt's bridge says that
+    every active window holds the focus, so the tree does not tell whether the dialog took it
+    itself or merely is active; the AT-SPI test tells.)"""
     dialogs = [t for t in all_trees if t[0].rect and t[0].rect[2:] == h.DIALOG_SIZE]
     s.require(len(dialogs) == 1, "the completion dialog is one of the trees (roots %s)"
               % [(t[0].name, t[0].rect) for t in all_trees])
@@ -152,11 +152,6 @@ def scenario(s):
     h.close_dialog(s, dialog)
     solved = s.wait_shot(lambda sh: all(h.is_covered(sh, n) for n in range(1, 49)) and h.is_empty(sh, 49), 5,
                          "the solved board", label="solved")
-    board = uia.main_board(s, uia.trees(s))
-    uia.check_contents(s, board, "solved", messages)
-    home, _ = uia.check_board(s, board, "solved")
-    s.check(all(home[t] == t for t in home), "after 'Rešenje' every cell says its tile stands at home")
-    check_main_focus(s, board, "after the dialog")
     # What the cells said during the game, against the pictures: each tile's picture stood on the
     # cell that named it.
     home_pictures = h.board_cells(solved)
@@ -165,6 +160,11 @@ def scenario(s):
         wrong = {t: c for t, c in told.items() if shown[c] != t}
         s.check(not wrong, "after %s each tile's picture stood on the cell that named it (not so for tile: cell %s)"
                 % (what, wrong))
+    board = uia.main_board(s, uia.trees(s))
+    uia.check_contents(s, board, "solved", messages)
+    home, _ = uia.check_board(s, board, "solved")
+    s.check(all(home[t] == t for t in home), "after 'Rešenje' every cell says its tile stands at home")
+    check_main_focus(s, board, "after the dialog")
 
     h.ask_to_close(s)
     s.key("y")

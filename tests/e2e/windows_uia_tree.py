@@ -3,8 +3,9 @@
 Narrator and NVDA read it (IUIAutomation::ElementFromHandle and a tree walk): what every control
 says it is before a game, the board cell by cell after "Nova Igra" and after a move, each tile where
 the screen shows it and no tile of its own in the tree, the messages read out, the completion
-dialog holding the keyboard focus itself, the focus on the chooser alone in the main window, and
-the bounds at 192 dots per inch. Skipped where Wine gives no UI Automation client (Wine 8)."""
+dialog, no control of which takes the keyboard focus, the focus on the chooser alone in the main
+window, and the bounds at 192 dots per inch. Skipped where Wine gives no UI Automation client
+(Wine 8)."""
 
 import os
 
@@ -74,7 +75,7 @@ def check_dialog(s, dialog, all_trees):
     takers = [e.name for e in tree[1:] if e.focusable]
     s.check(not takers, "no control of the dialog takes the keyboard focus (%s)" % takers)
     s.check(focus_holders(tree) == [(uia.WINDOW, "Slagalica kompletna !")],
-            "the active dialog holds the keyboard focus itself (%s)" % focus_holders(tree))
+            "the active dialog window holds the keyboard focus (%s)" % focus_holders(tree))
     others = [focus_holders(t) for t in all_trees if t is not tree]
     s.check(others == [[]], "nothing in the main window holds the focus while the dialog is active (%s)" % others)
 
@@ -146,7 +147,7 @@ def scenario(s):
             "other tile moved")
     check_main_focus(s, board, "in a game")
 
-    # "Rešenje": the dialog is a window of its own in the tree, holding the focus itself.
+    # "Rešenje": the dialog is a window of its own in the tree, which holds the focus while active.
     dialog = h.solve(s)
     check_dialog(s, dialog, uia.trees(s))
     h.close_dialog(s, dialog)
@@ -160,7 +161,10 @@ def scenario(s):
         wrong = {t: c for t, c in told.items() if shown[c] != t}
         s.check(not wrong, "after %s each tile's picture stood on the cell that named it (not so for tile: cell %s)"
                 % (what, wrong))
-    board = uia.main_board(s, uia.trees(s))
+    all_trees = uia.trees(s)
+    s.check(len(all_trees) == 1, "after OK Windows shows the main window alone (roots %s)"
+            % [(t[0].name, t[0].rect) for t in all_trees])
+    board = uia.main_board(s, all_trees)
     uia.check_contents(s, board, "solved", messages)
     home, _ = uia.check_board(s, board, "solved")
     s.check(all(home[t] == t for t in home), "after 'Rešenje' every cell says its tile stands at home")

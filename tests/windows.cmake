@@ -73,8 +73,8 @@ set(wine_scenarios
   windows_drop        # a picture file dropped on the window plays; a letter under its name, a box
   windows_installer   # silent install, the Start-menu entry starts the game, the programs list, nothing left
   windows_installer_pages  # the pages clicked through in Serbian, the finish page starts the game
-  windows_uia_tree    # the tree through UI Automation: the controls, the board, the dialog, the focus
-  windows_uia_invoke  # "Nova Igra" invoked through UI Automation starts a game
+  windows_uia_tree    # the tree through UI Automation: the cells, the messages, the dialog, the focus, 192 dpi
+  windows_uia_invoke  # "Nova Igra" and a cell invoked through UI Automation: a game and a move
 )
 foreach(scenario ${wine_scenarios})
   add_test(NAME wine_${scenario}

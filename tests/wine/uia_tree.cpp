@@ -311,6 +311,8 @@ int main()
         std::fprintf(stderr, "usage: uia_tree TITLE [NAME TO INVOKE]\n");
         return kUsage;
     }
+    // Screen readers are aware of the screen's scaling, and are given bounds in its own pixels.
+    SetProcessDPIAware();
     _setmode(_fileno(stdout), _O_BINARY);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     const int code = run(argv[1], argc == 3 ? argv[2] : L"");

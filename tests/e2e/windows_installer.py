@@ -99,8 +99,9 @@ def check_nothing_left(s, before):
     new_files = sorted(p for p in files_after - files_before if not p.startswith("windows" + os.sep))
     # The folder in the user's Temp from which the uninstaller ran a copy of itself: NSIS has
     # the copy removed at the restart and the folder, which it asks to remove first, stays
-    # behind, empty, as on Windows, until the system's clean-up of Temp.
-    scratch = [p for p in new_files if re.fullmatch(r"users/[^/]+/Temp/~nsu\w*\.tmp", p.replace(os.sep, "/"))
+    # behind, empty, as on Windows, until the system's clean-up of Temp (the user's Temp is
+    # users\<name>\Temp under Wine 8, AppData\Local\Temp under Wine 10 as on Windows).
+    scratch = [p for p in new_files if re.fullmatch(r"users/[^/]+/(AppData/Local/)?Temp/~nsu\w*\.tmp", p.replace(os.sep, "/"))
                and not os.listdir(os.path.join(s.tmp, "wine", "drive_c", p))]
     if scratch:
         s.note("the uninstaller's empty folder stays in Temp: %s" % scratch)
@@ -163,7 +164,7 @@ def scenario(s):
 
     # The game as a player starts it: the Start-menu entry opened as Explorer opens it.
     lnk = os.path.join(s.tmp, "wine", "drive_c", entries[0])
-    s.start_game(argv=[s.wine, "start", "/wait", "/unix", lnk], name="start-menu")
+    s.start_game(argv=[s.wine, "start", "/unix", lnk], name="start-menu")
     started = open("/proc/%d/cmdline" % s.game_pid, "rb").read().split(b"\0")[0].decode(errors="replace")
     s.check(started.lower() == (INSTALL_DIR + "\\tesselka.exe").lower(),
             "the Start-menu entry starts the installed game, %s\\tesselka.exe (the window's process is %r)"
@@ -171,7 +172,10 @@ def scenario(s):
     h.new_game(s)
     h.ask_to_close(s)
     s.key("y")
-    h.expect_exit(s, timeout=20)   # `start /wait` ends with the game's exit code
+    # Wine's shell gives `start` no process of what a shortcut started, so that even `start /wait`
+    # ends at once, with a code of its own (0 under Wine 8, 4 under Wine 10): the game's end is that
+    # of its process. Its exit code after Yes is checked where the game is started by its exe.
+    s.wait_until(lambda: not os.path.exists("/proc/%d" % s.game_pid), 20, "the game to end")
     s.app = s.main = s.game_pid = None
 
     s.note("silent uninstall in %.1f s" % uninstall_quietly(s, entry))

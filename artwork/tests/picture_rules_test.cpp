@@ -1,5 +1,7 @@
 // artwork/tests/picture_rules_test.cpp: each rule of the screening of a dropped file's bytes on its own, bytes in and
-// bytes out: the PNG chunks and JPEG markers kept, the scans counted, the bounds on profiles, scans and BMP headers.
+// bytes out: the PNG chunks and JPEG markers kept, the scans counted, the headers refused, the bounds on profiles,
+// pixels, scans and decoding, the BMP header check.
+#include <QImageReader>
 #include <QTest>
 #include <QtEndian>
 #include <optional>
@@ -15,11 +17,11 @@ namespace {
 
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
-QByteArray pngHeader(int width, int height, int bitDepth)
+QByteArray pngHeader(quint32 width, quint32 height, int bitDepth)
 {
     QByteArray header(13, '\0');
-    qToBigEndian(quint32(width), header.data());
-    qToBigEndian(quint32(height), header.data() + 4);
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
     header[8] = char(bitDepth);
     header[9] = 2;
     return kPngSignature + pngChunk("IHDR", header);
@@ -37,16 +39,27 @@ QByteArray segment(quint8 code, const QByteArray& payload)
 const QByteArray kStart("\xFF\xD8", 2);
 const QByteArray kEnd("\xFF\xD9", 2);
 
-// A baseline frame of one component, 64 x 48.
-QByteArray frame()
+// A baseline frame of one component, 64 x 48 unless told, sampled once across and once down
+// unless told (across in the high four bits, down in the low four).
+QByteArray frame(QSize size = QSize(64, 48), quint8 sampling = 0x11)
 {
-    return segment(0xC0, QByteArray("\x08\x00\x30\x00\x40\x01\x01\x11\x00", 9));
+    QByteArray header("\x08\0\0\0\0\x01\x01\0\0", 9);
+    qToBigEndian(quint16(size.height()), header.data() + 1);
+    qToBigEndian(quint16(size.width()), header.data() + 3);
+    header[7] = char(sampling);
+    return segment(0xC0, header);
 }
 
 // A scan header of the one component, and its entropy-coded data.
 QByteArray scan(const QByteArray& data = QByteArray("\x12\x34\x56", 3))
 {
     return segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6)) + data;
+}
+
+// A JPEG of `size` in `scans` scans, which screening counts and no decoder sees.
+QByteArray jpegOf(QSize size, int scans)
+{
+    return kStart + frame(size) + scan().repeated(scans) + kEnd;
 }
 
 QByteArray exif(char tag)
@@ -66,6 +79,18 @@ QString screened(QByteArray bytes)
     if (const auto* refusal = std::get_if<artwork::DropRefusal>(&screening))
         return artwork::refusalText(*refusal);
     return QString::fromLatin1(artwork::readerFormat(std::get<artwork::ScreenedPicture>(screening).kind));
+}
+
+// A WebP whose extended header gives a canvas of `size`, and nothing more.
+QByteArray webpCanvas(QSize size)
+{
+    QByteArray webp = QByteArray("RIFF\0\0\0\0WEBPVP8X\x0A\0\0\0", 20) + QByteArray(10, '\0');
+    qToLittleEndian(quint32(webp.size() - 8), webp.data() + 4);
+    for (int i = 0; i < 3; ++i) {  // after the flags, the sides less one, in three bytes each
+        webp[24 + i] = char((size.width() - 1) >> (8 * i));
+        webp[27 + i] = char((size.height() - 1) >> (8 * i));
+    }
+    return webp;
 }
 
 QByteArray bmpWithHeader(quint32 headerSize, qsizetype fileSize)
@@ -115,6 +140,9 @@ private slots:
         QTest::newRow("a chunk that claims more than the file holds")
             << head + pixels.left(pixels.size() - 1) << QByteArray();
         QTest::newRow("no header chunk first") << kPngSignature + pixels + head.mid(8) + end << QByteArray();
+        QTest::newRow("a header of no width") << pngHeader(0, 48, 8) + pixels + end << QByteArray();
+        QTest::newRow("a header whose width passes 2^31 - 1")
+            << pngHeader(0x80000000, 48, 8) + pixels + end << QByteArray();
     }
 
     void pngKeepsTheChunksThatDrawIt()
@@ -158,6 +186,13 @@ private slots:
         QTest::newRow("every scan is counted") << kStart + frame() + scan() + scan() + scan() + kEnd
                                                << kStart + frame() + scan() + scan() + scan() + kEnd << 3;
         QTest::newRow("no frame before the first scan") << kStart + scan() + frame() + kEnd << QByteArray() << 0;
+        QTest::newRow("a frame of no width") << jpegOf({0, 48}, 1) << QByteArray() << 0;
+        // libjpeg reads no DNL marker, which would give the height later.
+        QTest::newRow("a frame of no height") << jpegOf({64, 0}, 1) << QByteArray() << 0;
+        QTest::newRow("a sampling factor of 5 across")
+            << kStart + frame({64, 48}, 0x51) + scan() + kEnd << QByteArray() << 0;
+        QTest::newRow("a sampling factor of 0 down")
+            << kStart + frame({64, 48}, 0x10) + scan() + kEnd << QByteArray() << 0;
     }
 
     void jpegKeepsTheMarkersThatDrawIt()
@@ -181,6 +216,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString tooLarge = artwork::refusalText(artwork::DropRefusal::TooLarge);
         const QString damaged = artwork::refusalText(artwork::DropRefusal::Damaged);
+        const QString unsupported = artwork::refusalText(artwork::DropRefusal::UnsupportedKind);
         // A progressive JPEG of 16 x 16: its scans, counted here, with its last one repeated.
         const QByteArray small = test_support::jpegWithRepeatedScans({16, 16}, 0);
         qsizetype ownScans = 0;
@@ -191,11 +227,27 @@ private slots:
             << test_support::jpegWithRepeatedScans({16, 16}, repeated) << "jpeg";
         QTest::newRow("a JPEG of 16 x 16 in a scan more")
             << test_support::jpegWithRepeatedScans({16, 16}, repeated + 1) << tooLarge;
+        // A JPEG in one scan is decoded at a fraction of its size, so its pixels alone bound it.
+        QTest::newRow("a JPEG of 8192 x 8192 in one scan, as many pixels as the cap")
+            << jpegOf({8192, 8192}, 1) << "jpeg";
+        QTest::newRow("a JPEG of a row more") << jpegOf({8192, 8193}, 1) << tooLarge;
+        // 2^22 pixels in 2^8 scans: scans times pixels at the cap, each well within its own.
+        QTest::newRow("a JPEG of 2048 x 2048 in 256 scans, as many scan pixels as the cap")
+            << jpegOf({2048, 2048}, 256) << "jpeg";
+        QTest::newRow("a JPEG of 2048 x 2048 in a scan more") << jpegOf({2048, 2048}, 257) << tooLarge;
+        // libwebp holds the canvas twice, at 4 bytes a pixel: 4096 x 4096 takes the whole bound on decoding.
+        const bool webp = QImageReader::supportedImageFormats().contains("webp");
+        QTest::newRow("a WebP of 4096 x 4096, as many bytes to decode as the bound")
+            << webpCanvas({4096, 4096}) << (webp ? QStringLiteral("webp") : unsupported);
+        QTest::newRow("a WebP of a row more") << webpCanvas({4096, 4097}) << (webp ? tooLarge : unsupported);
         QTest::newRow("a BMP of a known header") << bmpWithHeader(40, 54 + 64 * 48 * 3) << "bmp";
         QTest::newRow("a BMP of OS/2's header") << bmpWithHeader(12, 54 + 64 * 48 * 3) << "bmp";
         QTest::newRow("BM before a header of no known size is no BMP")
-            << bmpWithHeader(41, 54 + 64 * 48 * 3) << artwork::refusalText(artwork::DropRefusal::UnsupportedKind);
+            << bmpWithHeader(41, 54 + 64 * 48 * 3) << unsupported;
         QTest::newRow("a BMP whose header passes the file's end") << bmpWithHeader(124, 100) << damaged;
+        QTest::newRow("a BMP of no width") << test_support::bmpClaiming(0, 48) << damaged;
+        QTest::newRow("a BMP of a negative width") << test_support::bmpClaiming(-64, 48) << damaged;
+        QTest::newRow("a BMP of no height") << test_support::bmpClaiming(64, 0) << damaged;
     }
 
     void screeningBounds()

@@ -52,6 +52,10 @@ void TextStepsTest::stepsAsAWholeLayoutDoes_data()
     QTest::addColumn<bool>("every");
     const QString words = QStringLiteral("Zorvela Nerimo, Brojevi");
     QTest::newRow("one-unit letters") << words << 9 << true;
+    // Regional indicators pair into flags counted from the start of their run, so where a step
+    // lands depends on the indicators before it: three flags, each two indicators of two units.
+    QTest::newRow("flags") << QString::fromUcs4(U"\U0001F1F7\U0001F1F8\U0001F1EA\U0001F1FA\U0001F1EF\U0001F1F5") << 2
+                           << true;
     QTest::newRow("two-unit characters and accents")
         << QStringLiteral("a") + kTwoUnitCharacter + kTwoUnitCharacter + QStringLiteral("e") + kAcute + kTwoUnitMark
                + QStringLiteral(" ") + kTwoUnitLetter + kTwoUnitLetter

@@ -42,8 +42,11 @@ void record(QAccessibleEvent* event)
     if (event->type() == QAccessible::Announcement)
         t.message = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
 #endif
-    // Before Qt 6.8 a message is a notification shown anew, named by the message.
-    if (event->type() == QAccessible::ObjectShow && event->object()
+    // Before Qt 6.8 a message is a notification shown anew, named by the message: hidden and then
+    // shown, so that a tool takes each message as news.
+    const bool shownAnew =
+        !told->empty() && told->back().type == QAccessible::ObjectHide && told->back().object == event->object();
+    if (event->type() == QAccessible::ObjectShow && shownAnew && event->object()
         && event->object()->objectName() == QLatin1String("Announcement")) {
         if (QAccessibleInterface* note = QAccessible::queryAccessibleInterface(event->object()))
             t.message = note->text(QAccessible::Name);

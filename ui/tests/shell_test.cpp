@@ -1,10 +1,15 @@
 // ui/tests/shell_test.cpp: the main window inside the application: log-off answers and errors in handlers.
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTest>
 #include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qsessionmanager_p.h>
+#include <QtGui/qpa/qplatformsessionmanager.h>
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "artwork/picture_sets.h"
 #include "platform/application.h"
@@ -105,6 +110,40 @@ void endTheSession()
     QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
 }
 
+// The desktop's session manager, as a log-off reaches the game through Qt's own request: whether
+// it lets the game ask, and what the game told it. It stands in for the platform's own while it
+// lives, as no desktop session runs under the tests; Qt lets it in only through its private layer.
+class SessionManagerStandIn final : public QPlatformSessionManager {
+public:
+    explicit SessionManagerStandIn(bool allowsQuestions)
+        : QPlatformSessionManager(QString(), QString()),
+          allowsQuestions_(allowsQuestions),
+          replaced_(std::exchange(platformManager(), this))
+    {
+    }
+    ~SessionManagerStandIn() override { platformManager() = replaced_; }
+
+    bool allowsInteraction() override { return allowsQuestions_; }
+    void release() override { released = true; }
+    void cancel() override { cancelled = true; }
+
+    // A log-off or shut-down, asked of the application as the platform asks it.
+    static void endSession() { QGuiApplicationPrivate::instance()->commitData(); }
+
+    bool released = false;
+    bool cancelled = false;
+
+private:
+    static QPlatformSessionManager*& platformManager()
+    {
+        QSessionManager* manager = QGuiApplicationPrivate::instance()->session_manager;
+        return static_cast<QSessionManagerPrivate*>(QObjectPrivate::get(manager))->platformSessionManager;
+    }
+
+    bool allowsQuestions_;
+    QPlatformSessionManager* replaced_;
+};
+
 // What comes between the answer to a log-off and the log-off that goes ahead in the end.
 enum class Between {
     Nothing,       // the log-off answered is the one that goes ahead
@@ -118,6 +157,8 @@ class ShellTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void sessionManagerIsToldTheAnswer_data();
+    void sessionManagerIsToldTheAnswer();
     void logOffAnswerHoldsForThatLogOffOnly_data();
     void logOffAnswerHoldsForThatLogOffOnly();
     void failedCloseQueryKeepsTheWindowAndTheGameGoesOn_data();
@@ -126,6 +167,35 @@ private slots:
     void errorInAHandlerIsShownAndTheGameGoesOn_data();
     void errorInAHandlerIsShownAndTheGameGoesOn();
 };
+
+void ShellTest::sessionManagerIsToldTheAnswer_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes: the log-off goes ahead") << true << true;
+    QTest::newRow("No: the log-off is called off") << true << false;
+    QTest::newRow("no question allowed: nothing is asked, and the log-off goes ahead") << false << false;
+}
+
+// A log-off as the session manager asks it: the question is asked only when the manager allows
+// it, which is then given back, and only a No calls the log-off off.
+void ShellTest::sessionManagerIsToldTheAnswer()
+{
+    QFETCH(bool, mayAsk);
+    QFETCH(bool, yes);
+    FailingRandom random;
+    TForm1 form(random);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    BoxWatch watch(yes);
+    SessionManagerStandIn manager(mayAsk);
+    SessionManagerStandIn::endSession();
+    QCOMPARE(watch.questions, mayAsk ? 1 : 0);
+    QCOMPARE(manager.released, mayAsk);
+    QCOMPARE(manager.cancelled, mayAsk && !yes);
+    QVERIFY(form.isVisible());
+}
 
 void ShellTest::logOffAnswerHoldsForThatLogOffOnly_data()
 {

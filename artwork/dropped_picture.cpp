@@ -206,10 +206,16 @@ BoardPicture boardPictureOf(platform::FileContents contents, QSize target)
     return result;
 }
 
+platform::FileContents readDroppedFile(const platform::LocalPath& path, std::chrono::steady_clock::time_point deadline,
+                                       const std::atomic<bool>* stop)
+{
+    return platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, stop);
+}
+
 BoardPicture readBoardPicture(const platform::LocalPath& path, QSize target,
                               std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop)
 {
-    return boardPictureOf(platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, stop), target);
+    return boardPictureOf(readDroppedFile(path, deadline, stop), target);
 }
 
 QSize boardPictureSize(qreal devicePixelRatio)

@@ -62,6 +62,12 @@ struct BoardPicture {
                                             std::chrono::steady_clock::time_point deadline,
                                             const std::atomic<bool>* stop = nullptr);
 
+// A dropped file's bytes, read whole up to kMaxDroppedFileBytes, as
+// platform::readBoundedFile reads them: the one place that bounds the reading.
+[[nodiscard]] platform::FileContents readDroppedFile(const platform::LocalPath& path,
+                                                     std::chrono::steady_clock::time_point deadline,
+                                                     const std::atomic<bool>* stop = nullptr);
+
 // What readBoardPicture makes of a file once it is read: the refusal for a
 // file that could not be read, or its bytes made into the board's picture.
 [[nodiscard]] BoardPicture boardPictureOf(platform::FileContents contents, QSize target);

@@ -65,8 +65,7 @@ bool DroppedPictureReader::start(const platform::LocalPath& path, qreal devicePi
     ++gThreadsRunning;
     try {
         std::thread([job, path, target, deadline, decoding = decoding_] {
-            platform::FileContents contents =
-                platform::readBoundedFile(path, kMaxDroppedFileBytes, deadline, &job->stop);
+            platform::FileContents contents = readDroppedFile(path, deadline, &job->stop);
             bool decode = false;
             {
                 const std::lock_guard lock(job->lock);

@@ -12,7 +12,7 @@
 
 namespace artwork {
 
-// Reads one dropped file at a time with readBoardPicture, on a plain thread of
+// Reads one dropped file at a time as readBoardPicture does, on a plain thread of
 // its own (one that needs no event loop and no file descriptor), and cuts the
 // pieces on this object's thread. A read not done within its time limit
 // (kDropTimeLimit unless given) is answered then: "datoteka se čita predugo"

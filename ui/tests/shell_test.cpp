@@ -134,7 +134,9 @@ public:
     bool cancelled = false;
 
 private:
-    static QPlatformSessionManager*& platformManager()
+    // Qt exports no type information of its private classes, which the sanitizers' check of a
+    // down-cast's dynamic type would need to link.
+    [[gnu::no_sanitize("vptr")]] static QPlatformSessionManager*& platformManager()
     {
         QSessionManager* manager = QGuiApplicationPrivate::instance()->session_manager;
         return static_cast<QSessionManagerPrivate*>(QObjectPrivate::get(manager))->platformSessionManager;
